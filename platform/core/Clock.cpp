@@ -1,0 +1,92 @@
+#include "platform/core/Clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <mutex>
+
+namespace core {
+
+namespace {
+std::mutex gClockMutex;
+std::shared_ptr<Clock> gClock;
+} // namespace
+
+DateParts Clock::localParts(double wall) const {
+    std::time_t t = static_cast<std::time_t>(wall) + zoneOffset_;
+    if (wall < 0 && static_cast<double>(static_cast<std::time_t>(wall)) != wall) --t;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_wday};
+}
+
+Clock& Clock::current() {
+    std::lock_guard lock(gClockMutex);
+    if (!gClock) gClock = std::make_shared<RealClock>();
+    return *gClock;
+}
+
+void Clock::install(std::shared_ptr<Clock> clock) {
+    std::lock_guard lock(gClockMutex);
+    gClock = std::move(clock);
+}
+
+RealClock::RealClock() {
+    // The local offset of the machine at start; settable afterwards.
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    setTimeZoneOffset(static_cast<int>(local.tm_gmtoff));
+}
+
+double RealClock::now() const {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double RealClock::wallTime() const {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+std::mutex gManualMutex;
+}
+
+double ManualClock::now() const {
+    std::lock_guard lock(gManualMutex);
+    return now_;
+}
+
+double ManualClock::wallTime() const {
+    std::lock_guard lock(gManualMutex);
+    return wall_;
+}
+
+void ManualClock::advance(double seconds) {
+    if (seconds <= 0) return;
+    std::lock_guard lock(gManualMutex);
+    now_ += seconds;
+    wall_ += seconds;
+}
+
+void ManualClock::setNow(double monotonic) {
+    std::lock_guard lock(gManualMutex);
+    if (monotonic > now_) {
+        wall_ += monotonic - now_;
+        now_ = monotonic;
+    }
+}
+
+void ManualClock::setWallTime(double wall) {
+    std::lock_guard lock(gManualMutex);
+    wall_ = wall;
+}
+
+std::shared_ptr<ManualClock> ManualClock::install(double wallStart) {
+    auto clock = std::make_shared<ManualClock>(wallStart);
+    Clock::install(clock);
+    return clock;
+}
+
+} // namespace core

@@ -1,0 +1,124 @@
+#include "platform/core/Queue.h"
+
+#include "platform/core/RunLoop.h"
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+thread_local const Queue* tCurrentQueue = nullptr;
+
+class MainQueue : public Queue {
+public:
+    MainQueue() : Queue("com.apple.main-thread") {}
+    void async(Task task) override { RunLoop::main().post(std::move(task)); }
+    bool isCurrent() const override { return RunLoop::main().isMainThread(); }
+};
+
+// Tasks and the worker threads that drain them; shared with the threads so
+// a queue dropped by its owner still finishes what it was given.
+struct Worker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Queue::Task> tasks;
+    bool closing = false;
+    const Queue* owner = nullptr;
+
+    void loop() {
+        tCurrentQueue = owner;
+        for (;;) {
+            Queue::Task task;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return closing || !tasks.empty(); });
+                if (tasks.empty()) return;
+                task = std::move(tasks.front());
+                tasks.pop_front();
+            }
+            task();
+        }
+    }
+    void push(Queue::Task task) {
+        {
+            std::lock_guard lock(mutex);
+            tasks.push_back(std::move(task));
+        }
+        wake.notify_one();
+    }
+    void close() {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        wake.notify_all();
+    }
+};
+
+class ThreadQueue : public Queue {
+public:
+    ThreadQueue(std::string label, int threads) : Queue(std::move(label)), worker_(std::make_shared<Worker>()) {
+        worker_->owner = this;
+        for (int i = 0; i < threads; ++i) std::thread([w = worker_] { w->loop(); }).detach();
+    }
+    ~ThreadQueue() override { worker_->close(); }
+    void async(Task task) override { worker_->push(std::move(task)); }
+    bool isCurrent() const override { return tCurrentQueue == this; }
+
+private:
+    std::shared_ptr<Worker> worker_;
+};
+
+} // namespace
+
+std::shared_ptr<Queue> Queue::main() {
+    static auto* queue = new std::shared_ptr<Queue>(std::make_shared<MainQueue>());
+    return *queue;
+}
+
+std::shared_ptr<Queue> Queue::serial(std::string label) { return std::make_shared<ThreadQueue>(std::move(label), 1); }
+
+std::shared_ptr<Queue> Queue::global(Priority priority) {
+    // Process-wide pools, never torn down.
+    static auto* pools = new std::vector<std::shared_ptr<Queue>>{
+        std::make_shared<ThreadQueue>("com.apple.root.low-priority", 2),
+        std::make_shared<ThreadQueue>("com.apple.root.default-priority", 4),
+        std::make_shared<ThreadQueue>("com.apple.root.high-priority", 4),
+        std::make_shared<ThreadQueue>("com.apple.root.background-priority", 1),
+    };
+    return (*pools)[static_cast<size_t>(priority)];
+}
+
+void Queue::sync(Task task) {
+    if (isCurrent()) {
+        task();
+        return;
+    }
+    std::promise<void> done;
+    async([&] {
+        task();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+void Queue::after(double seconds, Task task) {
+    if (this == main().get()) {
+        RunLoop::main().after(seconds, std::move(task), RunLoopMode::Common);
+        return;
+    }
+    // Delays are measured on the process clock, which the main loop keeps.
+    auto self = shared_from_this();
+    RunLoop::main().after(
+        seconds, [self, task = std::move(task)]() mutable { self->async(std::move(task)); }, RunLoopMode::Common);
+}
+
+void Thread::detach(std::function<void()> task, const std::string&) { std::thread(std::move(task)).detach(); }
+
+} // namespace core

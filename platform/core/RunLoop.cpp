@@ -1,0 +1,184 @@
+#include "platform/core/RunLoop.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace core {
+
+namespace {
+double realSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+ManualClock* manualClock() { return dynamic_cast<ManualClock*>(&Clock::current()); }
+} // namespace
+
+RunLoop::RunLoop() : mainThread_(std::this_thread::get_id()) {}
+
+RunLoop& RunLoop::main() {
+    // Never destroyed: workers may still post while the process exits.
+    static RunLoop* loop = new RunLoop();
+    return *loop;
+}
+
+void RunLoop::post(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(task));
+    }
+    wake_.notify_all();
+}
+
+std::shared_ptr<Timer> RunLoop::after(double seconds, std::function<void()> task, RunLoopMode modes) {
+    return Timer::scheduled(
+        std::max(seconds, 0.0), false, [task = std::move(task)](Timer&) { task(); }, modes);
+}
+
+void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
+    {
+        std::lock_guard lock(mutex_);
+        timer->scheduleKey = ++order_;
+        timers_[{timer->fireDate(), timer->scheduleKey}] = timer;
+    }
+    wake_.notify_all();
+}
+
+void RunLoop::unschedule(const Timer* timer) {
+    std::lock_guard lock(mutex_);
+    timers_.erase({timer->fireDate(), timer->scheduleKey});
+}
+
+size_t RunLoop::pendingTimers() const {
+    std::lock_guard lock(mutex_);
+    return timers_.size();
+}
+
+bool RunLoop::runPosted() {
+    bool ran = false;
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(mutex_);
+            if (posted_.empty()) break;
+            task = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        task();
+        ran = true;
+    }
+    return ran;
+}
+
+std::shared_ptr<Timer> RunLoop::nextFirable(double limit) {
+    std::lock_guard lock(mutex_);
+    for (auto& [key, timer] : timers_) {
+        if (key.first > limit) break;
+        if (timer->firesIn(mode_)) return timer;
+    }
+    return nullptr;
+}
+
+double RunLoop::nextFireTime() const {
+    std::lock_guard lock(mutex_);
+    for (auto& [key, timer] : timers_)
+        if (timer->firesIn(mode_)) return key.first;
+    return -1;
+}
+
+bool RunLoop::fireDueTimers(double now) {
+    bool ran = false;
+    while (auto timer = nextFirable(now)) {
+        unschedule(timer.get());
+        timer->fireFromLoop();
+        if (timer->repeats() && timer->isValid()) {
+            // Missed periods are skipped, as a phone's timer does.
+            double next = timer->fireDate() + timer->interval();
+            while (next <= now) next += timer->interval();
+            timer->setFireDate(next);
+            schedule(timer);
+        }
+        runPosted();
+        ran = true;
+    }
+    return ran;
+}
+
+bool RunLoop::runOnce() {
+    bool ran = false;
+    for (;;) {
+        bool any = runPosted();
+        any = fireDueTimers(Clock::current().now()) || any;
+        if (!any) return ran;
+        ran = true;
+    }
+}
+
+void RunLoop::advance(double seconds) {
+    ManualClock* manual = manualClock();
+    if (!manual) {
+        runUntil([] { return false; }, seconds);
+        return;
+    }
+    double target = manual->now() + std::max(seconds, 0.0);
+    runOnce();
+    while (auto timer = nextFirable(target)) {
+        manual->setNow(timer->fireDate());
+        runOnce();
+    }
+    manual->setNow(target);
+    runOnce();
+}
+
+void RunLoop::waitForWork(double seconds) {
+    if (seconds <= 0) return;
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, std::chrono::duration<double>(seconds),
+                   [this] { return !posted_.empty() || stopped_; });
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {
+    double deadline = realSeconds() + timeout;
+    for (;;) {
+        runOnce();
+        if (done()) return true;
+        double left = deadline - realSeconds();
+        if (left <= 0) return false;
+        double wait = std::min(left, 0.005);
+        if (!manualClock()) {
+            double next = nextFireTime();
+            if (next >= 0) wait = std::min(wait, std::max(0.0, next - Clock::current().now()));
+        }
+        waitForWork(wait);
+    }
+}
+
+void RunLoop::run() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = false;
+    }
+    for (;;) {
+        runOnce();
+        {
+            std::lock_guard lock(mutex_);
+            if (stopped_) return;
+        }
+        double wait = 0.05;
+        double next = nextFireTime();
+        if (next >= 0) wait = std::min(wait, std::max(0.0, next - Clock::current().now()));
+        waitForWork(wait);
+    }
+}
+
+void RunLoop::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    wake_.notify_all();
+}
+
+} // namespace core

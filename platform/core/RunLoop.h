@@ -1,0 +1,74 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace core {
+
+class Timer;
+
+// Run-loop modes. A timer names the modes it fires in; `Common` is both.
+enum class RunLoopMode : uint8_t { Default = 1, Tracking = 2, Common = 3 };
+
+// The main thread's loop: posted tasks in FIFO order and timers ordered by
+// fire time on the process clock. Posting is thread-safe; everything else is
+// for the main thread. Tests drive it with `advance` on the manual clock.
+class RunLoop {
+public:
+    static RunLoop& main();
+
+    // Queues a task; safe from any thread.
+    void post(std::function<void()> task);
+
+    // Runs a task after `seconds` on the clock, in the given modes.
+    std::shared_ptr<Timer> after(double seconds, std::function<void()> task,
+                                 RunLoopMode modes = RunLoopMode::Default);
+
+    void setMode(RunLoopMode mode) { mode_ = mode; }
+    RunLoopMode mode() const { return mode_; }
+
+    // Runs the posted tasks and the timers due now. Returns true if anything ran.
+    bool runOnce();
+    // Moves time forward by `seconds` (the manual clock jumps timer by timer;
+    // the real clock is waited on), running everything due in order.
+    void advance(double seconds);
+    // Runs until `done` is true or `timeout` real seconds pass; tasks posted
+    // by workers run as they arrive. Returns the last value of `done`.
+    bool runUntil(const std::function<bool()>& done, double timeout);
+    // Runs until `stop` (the desktop host's loop).
+    void run();
+    void stop();
+
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    size_t pendingTimers() const;
+
+    // Used by Timer.
+    void schedule(const std::shared_ptr<Timer>& timer);
+    void unschedule(const Timer* timer);
+
+private:
+    RunLoop();
+    bool runPosted();
+    bool fireDueTimers(double now);
+    std::shared_ptr<Timer> nextFirable(double limit);
+    double nextFireTime() const;
+    void waitForWork(double seconds);
+
+    std::thread::id mainThread_;
+    RunLoopMode mode_ = RunLoopMode::Default;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> posted_;
+    // Keyed by (fire time, schedule order) so equal times fire in order.
+    std::map<std::pair<double, uint64_t>, std::shared_ptr<Timer>> timers_;
+    uint64_t order_ = 0;
+    bool stopped_ = false;
+};
+
+} // namespace core
