@@ -1,0 +1,23 @@
+#include "tests/support/TempHome.h"
+
+#include "platform/core/Paths.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace testsupport {
+
+TempHome::TempHome() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "velnorit-test-XXXXXX").string();
+    char* made = ::mkdtemp(tmpl.data());
+    path_ = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path() / "velnorit-test";
+    core::Paths::setHome(path_);
+    core::Paths::ensureStandardFolders();
+}
+
+TempHome::~TempHome() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+} // namespace testsupport
