@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// MP3 encoding of a sound file of 16-bit samples with LAME, constant 24 kbit/s.
+class SloveRecord {
+  public:
+    // Encodes the samples of the WAV or CAF file at `path` (found through its
+    // own header, at its own rate) into the scratch file "downloadFile.mp3" in
+    // Caches/Mp3Recorders and returns that path. Returns nullopt, leaving no
+    // scratch file, when the input cannot be read or the encoder fails.
+    static std::optional<std::string> toMp3(const std::string& path);
+
+    static std::filesystem::path outputPath();
+};

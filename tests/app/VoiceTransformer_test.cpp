@@ -1,0 +1,224 @@
+#include "app/VoicePreset.h"
+#include "app/VoiceTransformer.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+#include "platform/core/RunLoop.h"
+#include "tests/app/VoiceAudio.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace voicetest;
+
+namespace {
+
+class VoiceTransformerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        core::ManualClock::install();
+        for (const char* f : {"Recorders", "SaveRecorders", "Mp3Recorders"})
+            core::Files::createFolder(core::Paths::caches() / f);
+        recording = (core::Paths::caches() / "Recorders" / "tempRecordAudio.wav").string();
+    }
+
+    Wav transformed(const TransformSettings& s) {
+        auto out = VoiceTransformer::transform(recording, s, false);
+        EXPECT_TRUE(out);
+        auto wav = readWav(out.value_or(""));
+        EXPECT_TRUE(wav);
+        return wav.value_or(Wav{});
+    }
+
+    void waitForWorkers() {
+        core::RunLoop::main().runUntil([] { return VoiceTransformer::running() == 0; }, 60);
+        core::RunLoop::main().runOnce();
+    }
+
+    testsupport::TempHome home;
+    std::string recording;
+};
+
+// 44.1 kHz stereo 16-bit, with a filler chunk before the samples.
+constexpr double kRate = 44100;
+
+} // namespace
+
+TEST_F(VoiceTransformerTest, PitchPresetsShiftBySemitonesAndKeepTheLength) {
+    writeWav(recording, sine(440, 2.0));
+    const size_t inFrames = size_t(2.0 * kRate);
+    for (int k : {2, 3, 4, 5}) {
+        auto settings = VoicePreset::storedSettings(k);
+        Wav out = transformed(settings);
+        // Exact header for the recording's format.
+        EXPECT_EQ(out.rate, 44100u);
+        EXPECT_EQ(out.channels, 2u);
+        EXPECT_EQ(out.bits, 16u);
+        EXPECT_EQ(out.dataLength, out.fileSize - 44);
+        EXPECT_EQ(out.riffLength, out.dataLength + 36);
+        EXPECT_NEAR(double(out.frames()), double(inFrames), inFrames * 0.005) << k;
+        double want = 440 * std::pow(2.0, settings.tone / 12.0);
+        EXPECT_NEAR(dominantFrequency(channel(out.samples, 2), kRate), want, want * 0.01) << k;
+        EXPECT_NEAR(dominantFrequency(channel(out.samples, 2, 1), kRate), want, want * 0.01) << k;
+    }
+}
+
+TEST_F(VoiceTransformerTest, SlowAndQuickChangeTheLengthByTheirTempo) {
+    writeWav(recording, sine(300, 2.0));
+    const double inFrames = 2.0 * kRate;
+    for (auto [k, tempo] : {std::pair{6, 0.7}, std::pair{7, 1.5}}) {
+        Wav out = transformed(VoicePreset::storedSettings(k));
+        EXPECT_NEAR(double(out.frames()), inFrames / tempo, inFrames * 0.005) << k;
+        EXPECT_NEAR(dominantFrequency(channel(out.samples, 2), kRate), 300, 3) << k;
+    }
+}
+
+TEST_F(VoiceTransformerTest, KeepsEverySampleAndFeedsNoHeaderBytes) {
+    // Silence behind a header of non-zero bytes: any header byte fed as a
+    // sample would show as noise. Then a tone whose end must survive.
+    auto samples = sine(0, 1.0);
+    auto tone = sine(500, 1.0, 44100, 2, 0.8);
+    samples.insert(samples.end(), tone.begin(), tone.end());
+    writeWav(recording, samples);
+    Wav out = transformed({});
+    EXPECT_NEAR(double(out.frames()), 2.0 * kRate, 64);
+    int loudest = 0;
+    for (size_t i = 0; i < size_t(0.9 * kRate) * 2; ++i)
+        loudest = std::max(loudest, std::abs(int(out.samples[i])));
+    EXPECT_LE(loudest, 2);
+    double tail = 0;
+    for (size_t i = out.samples.size() - 2000; i < out.samples.size(); ++i)
+        tail += std::abs(out.samples[i]);
+    EXPECT_GT(tail / 2000, 0.3 * 0.8 * 32767);
+}
+
+TEST_F(VoiceTransformerTest, ChangesOfMinusHundredPercentOrLessAreClamped) {
+    writeWav(recording, sine(400, 0.1));
+    const double inFrames = 0.1 * kRate;
+    // The lowest change is -95 %: 20 times as long.
+    for (TransformSettings s :
+         {TransformSettings{-100, 0, 0}, TransformSettings{-250, 0, 0}, TransformSettings{0, 0, -100}}) {
+        Wav out = transformed(s);
+        EXPECT_NEAR(double(out.frames()), inFrames * 20, inFrames * 20 * 0.03) << s.speed << " " << s.zheng;
+    }
+}
+
+TEST_F(VoiceTransformerTest, UnreadableRecordingWritesNothing) {
+    EXPECT_FALSE(VoiceTransformer::transform(recording, {}, false)); // missing
+    core::Files::writeAtomic(recording, std::string("not a sound file at all"));
+    EXPECT_FALSE(VoiceTransformer::transform(recording, {}, true));
+    writeWav(recording, sine(0, 0)); // header only: an empty but complete output
+    auto out = VoiceTransformer::transform(recording, {}, false);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(readWav(*out)->dataLength, 0u);
+    EXPECT_FALSE(core::Files::exists(VoiceTransformer::previewCopy()));
+}
+
+TEST_F(VoiceTransformerTest, PreviewWorkerWritesBothFilesAndPlaysOnTheMainThread) {
+    writeWav(recording, sine(440, 1.0));
+    std::vector<std::string> calls;
+    bool onMain = true;
+    auto t = VoiceTransformer::create({
+        .setUploadRecordURL = [&](const std::string& p) { calls.push_back("url " + p); },
+        .listenRecord =
+            [&](const std::string& p) {
+                onMain = onMain && core::RunLoop::main().isMainThread();
+                calls.push_back("listen " + p);
+            },
+    });
+    t->startChangeRecord({.recordURL = recording, .settings = VoicePreset::storedSettings(3)});
+    waitForWorkers();
+    auto out = VoiceTransformer::outputPath().string();
+    EXPECT_EQ(calls, (std::vector<std::string>{"url " + out, "listen " + out}));
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(readAll(out), readAll(VoiceTransformer::previewCopy()));
+}
+
+TEST_F(VoiceTransformerTest, ResultsAreDroppedOnceTheOwnerHasGone) {
+    writeWav(recording, sine(440, 0.5));
+    int calls = 0;
+    auto t = VoiceTransformer::create({.setUploadRecordURL = [&](const std::string&) { ++calls; },
+                                       .listenRecord = [&](const std::string&) { ++calls; }});
+    t->startChangeRecord({.recordURL = recording});
+    t.reset();
+    waitForWorkers();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(core::Files::exists(VoiceTransformer::outputPath()));
+}
+
+TEST_F(VoiceTransformerTest, FailedTransformReleasesTheCaller) {
+    int failed = 0, other = 0;
+    auto t = VoiceTransformer::create({.setUploadRecordURL = [&](const std::string&) { ++other; },
+                                       .listenRecord = [&](const std::string&) { ++other; },
+                                       .transformFailed = [&] { ++failed; },
+                                       .saveFinished = [&](const std::optional<std::string>&) { ++other; }});
+    t->startChangeRecord({.recordURL = recording});
+    t->startBeforeUPLoadChangeRecord({.recordURL = recording, .isSaveOrSend = true});
+    waitForWorkers();
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(core::Files::list(core::Paths::caches() / "SaveRecorders").empty());
+}
+
+TEST_F(VoiceTransformerTest, SaveWorkerKeepsAnMp3UnderTheSavedName) {
+    writeWav(recording, sine(440, 1.0));
+    std::optional<std::string> saved;
+    bool finished = false;
+    auto t = VoiceTransformer::create({.saveFinished = [&](const std::optional<std::string>& s) {
+        saved = s;
+        finished = true;
+    }});
+    t->startBeforeUPLoadChangeRecord({.recordURL = recording, .kingOfVoice = 14, .isSaveOrSend = true});
+    waitForWorkers();
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(saved);
+    auto names = core::Files::list(core::Paths::caches() / "SaveRecorders");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(*saved, (core::Paths::caches() / "SaveRecorders" / names[0]).string());
+    EXPECT_EQ(names[0].substr(19), "14.mp3");
+    EXPECT_FALSE(mp3Frames(readAll(*saved)).empty());
+    EXPECT_FALSE(core::Files::exists(VoiceTransformer::previewCopy()));
+}
+
+TEST_F(VoiceTransformerTest, SendWorkerShowsTheIndicatorAndStartsTheUploadOnTheWorker) {
+    writeWav(recording, sine(440, 0.5));
+    std::vector<std::string> calls;
+    std::thread::id uploadThread;
+    auto t = VoiceTransformer::create({
+        .willSend = [&] { calls.push_back("willSend"); },
+        .upload =
+            [&](const std::string& out, const std::string& post, const std::string& image) {
+                uploadThread = std::this_thread::get_id();
+                calls.push_back("upload " + out + " " + post + " " + image);
+            },
+    });
+    t->startBeforeUPLoadChangeRecord(
+        {.recordURL = recording, .kingOfVoice = 3, .isSaveOrSend = false, .nameOfPost = "QQ"});
+    waitForWorkers();
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"upload " + VoiceTransformer::outputPath().string() +
+                                                   " QQ index_expression_3",
+                                               "willSend"}));
+    EXPECT_NE(uploadThread, std::this_thread::get_id());
+}
+
+TEST_F(VoiceTransformerTest, TwoTransformsStartedTogetherLeaveOneCompleteOutput) {
+    writeWav(recording, sine(440, 3.0));
+    const size_t slow = transformed(VoicePreset::storedSettings(6)).dataLength;
+    const size_t quick = transformed(VoicePreset::storedSettings(7)).dataLength;
+    core::Files::remove(VoiceTransformer::outputPath());
+    auto t = VoiceTransformer::create({});
+    t->startChangeRecord({.recordURL = recording, .settings = VoicePreset::storedSettings(6)});
+    t->startBeforeUPLoadChangeRecord(
+        {.recordURL = recording, .settings = VoicePreset::storedSettings(7), .isSaveOrSend = false});
+    waitForWorkers();
+    auto out = readWav(VoiceTransformer::outputPath());
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->dataLength, out->fileSize - 44);
+    EXPECT_TRUE(out->dataLength == slow || out->dataLength == quick) << out->dataLength;
+    EXPECT_EQ(core::Files::list(core::Paths::caches() / "Recorders"),
+              (std::vector<std::string>{"tempRecordAudio.wav", "upLoad.wav"}));
+}
