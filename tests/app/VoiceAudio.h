@@ -58,7 +58,7 @@ inline void writeFile(const std::filesystem::path& p, const std::vector<uint8_t>
 // A WAV file as a recorder writes it: a filler chunk of `junk` non-zero bytes
 // between "fmt " and "data", so that the samples do not start at byte 44.
 inline void writeWav(const std::filesystem::path& p, const std::vector<int16_t>& samples, int rate = 44100,
-                     int channels = 2, size_t junk = 4044) {
+                     int channels = 2, size_t junk = 1000) {
     std::vector<uint8_t> b;
     uint32_t data = uint32_t(samples.size() * 2);
     putTag(b, "RIFF");
@@ -169,18 +169,21 @@ inline double goertzel(const std::vector<double>& x, size_t from, size_t n, doub
 }
 
 // Strongest frequency between 60 Hz and 4 kHz in the middle 0.5 s of `x`:
-// a coarse scan in 4-Hz steps, then a 0.1-Hz refinement.
+// a Hann-windowed scan in steps of one bin, then a 0.1-Hz refinement.
 inline double dominantFrequency(const std::vector<double>& x, double rate) {
     size_t n = std::min(x.size(), size_t(rate / 2));
     size_t from = (x.size() - n) / 2;
-    double best = 0, bestPower = -1;
-    for (double f = 60; f <= 4000; f += 4) {
-        double pw = goertzel(x, from, n, f, rate);
+    std::vector<double> w(n);
+    for (size_t i = 0; i < n; ++i)
+        w[i] = x[from + i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n)));
+    double step = rate / double(n), best = 0, bestPower = -1;
+    for (double f = 60; f <= 4000; f += step) {
+        double pw = goertzel(w, 0, n, f, rate);
         if (pw > bestPower) bestPower = pw, best = f;
     }
     double centre = best;
-    for (double f = centre - 4; f <= centre + 4; f += 0.1) {
-        double pw = goertzel(x, from, n, f, rate);
+    for (double f = centre - step; f <= centre + step; f += 0.1) {
+        double pw = goertzel(w, 0, n, f, rate);
         if (pw > bestPower) bestPower = pw, best = f;
     }
     return best;

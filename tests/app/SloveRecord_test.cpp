@@ -1,0 +1,141 @@
+#include "app/SavedRecording.h"
+#include "app/SloveRecord.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+#include "tests/app/VoiceAudio.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace voicetest;
+
+namespace {
+
+class SloveRecordTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        clock = core::ManualClock::install();
+        for (const char* f : {"Recorders", "SaveRecorders", "Mp3Recorders"})
+            core::Files::createFolder(core::Paths::caches() / f);
+    }
+
+    // Checks an MP3 against the sine it was made from.
+    void expectMp3Of(const std::string& mp3Path, double seconds, double freq) {
+        auto bytes = readAll(mp3Path);
+        auto frames = mp3Frames(bytes);
+        ASSERT_FALSE(frames.empty());
+        for (const auto& f : frames)
+            ASSERT_EQ(f.bitrateKbps, 24); // constant 24 kbit/s
+        const Mp3Frame& first = frames.front();
+        double frameSeconds = double(first.samples) / first.sampleRate;
+        EXPECT_NEAR(frames.size() * frameSeconds, seconds, 4 * frameSeconds);
+        Decoded d = decodeMp3(bytes);
+        EXPECT_EQ(d.rate, first.sampleRate);
+        EXPECT_NEAR(d.left.size() / double(d.rate), seconds, 4 * frameSeconds);
+        EXPECT_NEAR(dominantFrequency(d.left, d.rate), freq, freq * 0.01);
+    }
+
+    testsupport::TempHome home;
+    std::shared_ptr<core::ManualClock> clock;
+};
+
+// Wall time of a local moment in a zone `offset` seconds east of UTC.
+double wallOf(int year, int month, int day, int h, int m, int s, int offset) {
+    std::tm tm{};
+    tm.tm_year = year - 1900, tm.tm_mon = month - 1, tm.tm_mday = day;
+    tm.tm_hour = h, tm.tm_min = m, tm.tm_sec = s;
+    return double(timegm(&tm) - offset);
+}
+
+} // namespace
+
+TEST_F(SloveRecordTest, WavIsEncodedFromItsDataChunkAtConstant24Kbps) {
+    // Silence, then a tone, behind 8000 header bytes that would sound as a loud burst.
+    auto samples = sine(0, 0.5);
+    auto tone = sine(440, 3.0);
+    samples.insert(samples.end(), tone.begin(), tone.end());
+    auto wav = core::Paths::caches() / "Recorders" / "upLoad.wav";
+    writeWav(wav, samples, 44100, 2, 8000);
+    auto mp3 = SloveRecord::toMp3(wav.string());
+    ASSERT_TRUE(mp3);
+    EXPECT_EQ(*mp3, SloveRecord::outputPath().string());
+    expectMp3Of(*mp3, 3.5, 440);
+    Decoded d = decodeMp3(readAll(*mp3));
+    double loudest = 0;
+    for (size_t i = 0; i < size_t(0.3 * d.rate); ++i)
+        loudest = std::max(loudest, std::abs(d.left[i]));
+    EXPECT_LT(loudest, 0.01);
+}
+
+TEST_F(SloveRecordTest, CafIsEncodedAtTheRateOfItsHeader) {
+    auto caf = core::Paths::documents() / "Mix.caf";
+    writeCaf(caf, sine(330, 2.0, 11025, 2), 11025, 2);
+    auto mp3 = SloveRecord::toMp3(caf.string());
+    ASSERT_TRUE(mp3);
+    expectMp3Of(*mp3, 2.0, 330);
+}
+
+TEST_F(SloveRecordTest, UnreadableInputIsReportedAndLeavesNoMp3) {
+    auto wav = core::Paths::caches() / "Recorders" / "upLoad.wav";
+    writeWav(wav, sine(440, 0.5));
+    ASSERT_TRUE(SloveRecord::toMp3(wav.string()));
+    EXPECT_FALSE(SloveRecord::toMp3((core::Paths::caches() / "missing.wav").string()));
+    EXPECT_FALSE(core::Files::exists(SloveRecord::outputPath()));
+    core::Files::writeAtomic(wav, std::string(8000, 'x'));
+    EXPECT_FALSE(SloveRecord::toMp3(wav.string()));
+    EXPECT_FALSE(core::Files::exists(SloveRecord::outputPath()));
+    // No folder to write into.
+    writeWav(wav, sine(440, 0.5));
+    core::Files::remove(core::Paths::caches() / "Mp3Recorders");
+    EXPECT_FALSE(SloveRecord::toMp3(wav.string()));
+    EXPECT_FALSE(SavedRecording::encodeAndKeep(wav.string(), 3));
+    EXPECT_TRUE(core::Files::list(SavedRecording::folder()).empty());
+}
+
+TEST_F(SloveRecordTest, SavedNamesUseCalendarYearAnd24HourClock) {
+    const int zone = 8 * 3600;
+    clock->setTimeZoneOffset(zone);
+    struct Case {
+        int k;
+        double wall;
+        const char* name;
+    } cases[] = {
+        {3, wallOf(2016, 3, 15, 13, 5, 9, zone), "2016-03-15-13-05-0903.mp3"},
+        {8, wallOf(2016, 3, 15, 9, 0, 0, zone), "2016-03-15-09-00-0008.mp3"},
+        {14, wallOf(2016, 3, 15, 1, 0, 0, zone), "2016-03-15-01-00-0014.mp3"},
+        {14, wallOf(2016, 3, 15, 13, 0, 0, zone), "2016-03-15-13-00-0014.mp3"},
+        {1, wallOf(2018, 12, 31, 23, 59, 59, zone), "2018-12-31-23-59-5901.mp3"}, // week-year 2019
+        {12, wallOf(2021, 1, 1, 0, 0, 0, zone), "2021-01-01-00-00-0012.mp3"},     // week-year 2020
+    };
+    for (const auto& c : cases) {
+        std::string name = SavedRecording::nameFor(c.k, c.wall);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(name.size(), 25u);
+        EXPECT_EQ(std::stoi(name.substr(19, 2)), c.k);
+    }
+    // The zone is the clock's: the same moment in UTC is eight hours earlier.
+    clock->setTimeZoneOffset(0);
+    EXPECT_EQ(SavedRecording::nameFor(3, wallOf(2016, 3, 15, 13, 5, 9, zone)), "2016-03-15-05-05-0903.mp3");
+}
+
+TEST_F(SloveRecordTest, KeepCopiesUnderTheNameOfNowAndReportsACollision) {
+    clock->setTimeZoneOffset(3600);
+    clock->setWallTime(wallOf(2016, 3, 15, 1, 0, 0, 3600));
+    auto wav = core::Paths::caches() / "Recorders" / "upLoad.wav";
+    writeWav(wav, sine(440, 0.5));
+    auto first = SavedRecording::encodeAndKeep(wav.string(), 5);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (SavedRecording::folder() / "2016-03-15-01-00-0005.mp3").string());
+    auto firstBytes = readAll(*first);
+
+    writeWav(wav, sine(880, 0.7));
+    EXPECT_FALSE(SavedRecording::encodeAndKeep(wav.string(), 5)); // same second: not replaced
+    EXPECT_EQ(readAll(*first), firstBytes);
+
+    clock->advance(12 * 3600); // 13:00: a name of its own
+    auto second = SavedRecording::encodeAndKeep(wav.string(), 5);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(core::Files::list(SavedRecording::folder()),
+              (std::vector<std::string>{"2016-03-15-01-00-0005.mp3", "2016-03-15-13-00-0005.mp3"}));
+}
