@@ -1,0 +1,165 @@
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+#include "platform/core/UserDefaults.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace core;
+using json = nlohmann::json;
+
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { UserDefaults::resetForTesting(); }
+    UserDefaults& defaults() { return UserDefaults::standardUserDefaults(); }
+    // As after a relaunch: the next read comes from the file.
+    void relaunch() { UserDefaults::resetForTesting(); }
+    testsupport::TempHome home;
+};
+
+TEST_F(UserDefaultsTest, EveryTypeSurvivesARelaunch) {
+    auto& d = defaults();
+    d.setFloat("adWallScroes", 130.4f);
+    d.setInteger("com.corvantis.velnorit.VideoUnlock", 3);
+    d.setBool("com.corvantis.tolveksdk.active", true);
+    d.setDate("goodAssessTime", 1800000123.5);
+    d.setDouble("pi", 3.25);
+    ASSERT_TRUE(d.setObject("text", "你好"));
+    ASSERT_TRUE(d.setObject("useArray", json::array({{{"name", "a"}, {"mp3", "/x.mp3"}}})));
+    ASSERT_TRUE(d.setObject("adServerVideoConfig", {{"open", 1}, {"ids", {"x", "y"}}}));
+    relaunch();
+
+    EXPECT_EQ(d.filePath(), Paths::preferences() / "com.corvantis.velnorit.json");
+    EXPECT_EQ(d.floatForKey("adWallScroes"), 130.4f);
+    EXPECT_EQ(d.integerForKey("com.corvantis.velnorit.VideoUnlock"), 3);
+    EXPECT_TRUE(d.boolForKey("com.corvantis.tolveksdk.active"));
+    EXPECT_EQ(d.dateForKey("goodAssessTime"), 1800000123.5);
+    EXPECT_EQ(d.doubleForKey("pi"), 3.25);
+    EXPECT_EQ(d.stringForKey("text"), "你好");
+    EXPECT_EQ(d.arrayForKey("useArray")[0]["name"], "a");
+    EXPECT_EQ(d.dictionaryForKey("adServerVideoConfig")["ids"][1], "y");
+    // A date is not a number and not a dictionary.
+    EXPECT_EQ(d.doubleForKey("goodAssessTime"), 0.0);
+    EXPECT_TRUE(d.dictionaryForKey("goodAssessTime").is_null());
+    EXPECT_FALSE(d.dateForKey("pi").has_value());
+}
+
+TEST_F(UserDefaultsTest, MissingKeysAndWrongTypesGiveTheDefaults) {
+    auto& d = defaults();
+    EXPECT_TRUE(d.objectForKey("none").is_null());
+    EXPECT_EQ(d.integerForKey("none"), 0);
+    EXPECT_EQ(d.floatForKey("none"), 0.0f);
+    EXPECT_FALSE(d.boolForKey("none"));
+    EXPECT_FALSE(d.stringForKey("none").has_value());
+    EXPECT_FALSE(d.dateForKey("none").has_value());
+    EXPECT_TRUE(d.arrayForKey("none").is_null());
+    EXPECT_TRUE(d.dictionaryForKey("none").is_null());
+
+    d.setObject("list", json::array({1}));
+    d.setObject("dict", {{"a", 1}});
+    EXPECT_TRUE(d.dictionaryForKey("list").is_null());
+    EXPECT_TRUE(d.arrayForKey("dict").is_null());
+    EXPECT_EQ(d.integerForKey("list"), 0);
+    EXPECT_FALSE(d.stringForKey("dict").has_value());
+}
+
+TEST_F(UserDefaultsTest, TextsAndNumbersConvertAsOnThePhone) {
+    struct Case {
+        json value;
+        bool asBool;
+        int64_t asInt;
+        double asDouble;
+    };
+    const Case cases[] = {
+        {"YES", true, 0, 0},    {"yes", true, 0, 0},   {"true", true, 0, 0},    {"NO", false, 0, 0},
+        {"false", false, 0, 0}, {"0", false, 0, 0},    {"007", true, 7, 7},     {" -3.9x", true, -3, -3.9},
+        {"", false, 0, 0},      {2.75, true, 2, 2.75}, {-0.0, false, 0, 0},     {0.5, true, 0, 0.5},
+        {true, true, 1, 1},     {false, false, 0, 0},  {"12abc", true, 12, 12},
+    };
+    auto& d = defaults();
+    for (const auto& c : cases) {
+        d.setObject("k", c.value);
+        EXPECT_EQ(d.boolForKey("k"), c.asBool) << c.value;
+        EXPECT_EQ(d.integerForKey("k"), c.asInt) << c.value;
+        EXPECT_DOUBLE_EQ(d.doubleForKey("k"), c.asDouble) << c.value;
+    }
+    d.setInteger("n", 42);
+    EXPECT_EQ(d.stringForKey("n"), "42");
+    d.setObject("s", "3.0");
+    EXPECT_EQ(d.floatForKey("s"), 3.0f);
+}
+
+TEST_F(UserDefaultsTest, RemovingAndRefusedValues) {
+    auto& d = defaults();
+    d.setInteger("a", 1);
+    d.setInteger("b", 2);
+    d.removeObjectForKey("a");
+    EXPECT_TRUE(d.setObject("b", nullptr)); // null removes, as nil does
+    // A null inside a value cannot be stored: refused, the old value stays.
+    d.setObject("cfg", {{"x", 1}});
+    EXPECT_FALSE(d.setObject("cfg", {{"x", nullptr}}));
+    EXPECT_FALSE(d.setObject("cfg", json::array({1, nullptr})));
+    relaunch();
+    EXPECT_TRUE(d.objectForKey("a").is_null());
+    EXPECT_TRUE(d.objectForKey("b").is_null());
+    EXPECT_EQ(d.dictionaryForKey("cfg"), json({{"x", 1}}));
+}
+
+TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndReadingStartsEmpty) {
+    Files::createFolder(Paths::preferences());
+    auto file = Paths::preferences() / "com.corvantis.velnorit.json";
+    for (const char* bad : {"{\"adWallScroes\": 10", "[1,2]"}) {
+        ASSERT_TRUE(Files::writeAtomic(file, std::string(bad)));
+        relaunch();
+        auto& d = defaults();
+        EXPECT_EQ(d.floatForKey("adWallScroes"), 0.0f) << bad;
+        d.setFloat("adWallScroes", 5);
+        relaunch();
+        EXPECT_EQ(defaults().floatForKey("adWallScroes"), 5.0f);
+    }
+    auto names = Files::list(Paths::preferences());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"com.corvantis.velnorit.json", "com.corvantis.velnorit.json.corrupt",
+                                        "com.corvantis.velnorit.json.corrupt-2"}));
+    EXPECT_EQ(Files::read(Paths::preferences() / "com.corvantis.velnorit.json.corrupt").value(),
+              "{\"adWallScroes\": 10");
+}
+
+TEST_F(UserDefaultsTest, WritesAreWholeAndLeaveNoTemporaries) {
+    auto& d = defaults();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&d, t] {
+            for (int i = 0; i < 25; ++i)
+                d.setInteger("t" + std::to_string(t) + "-" + std::to_string(i), i);
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_TRUE(d.synchronize());
+    EXPECT_EQ(Files::list(Paths::preferences()), std::vector<std::string>{"com.corvantis.velnorit.json"});
+    auto doc = json::parse(Files::read(d.filePath()).value(), nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc.size(), 100u);
+    EXPECT_EQ(doc["t3-24"], 24);
+}
+
+TEST_F(UserDefaultsTest, FailedWriteIsReportedBySynchronizeAndRetried) {
+    auto& d = defaults();
+    d.setInteger("a", 1);
+    // Replace the preferences folder by a file: writes cannot land.
+    Files::remove(Paths::preferences());
+    Files::writeAtomic(Paths::preferences(), std::string("x"));
+    d.setInteger("b", 2);
+    EXPECT_FALSE(d.synchronize());
+    Files::remove(Paths::preferences());
+    EXPECT_TRUE(d.synchronize());
+    relaunch();
+    EXPECT_EQ(defaults().integerForKey("a"), 1);
+    EXPECT_EQ(defaults().integerForKey("b"), 2);
+}
+
+} // namespace
