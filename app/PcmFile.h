@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 // Where the samples of a WAV or CAF file lie and how they are laid out, read
 // from the file's own header (its "fmt "/"desc" and "data" chunks).
@@ -26,6 +27,9 @@ class PcmFile {
     static std::optional<Layout> parse(const uint8_t* bytes, size_t size, uint64_t fileSize);
     // Reads only the head of the file to find its layout.
     static std::optional<Layout> probe(const std::filesystem::path& path);
+    // Reads the whole file into one buffer of its size (never mapped: the
+    // recorder may rewrite the file meanwhile). nullopt when unreadable.
+    static std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& path);
 
   private:
     static std::optional<Layout> parseWav(const uint8_t* bytes, size_t size, uint64_t fileSize);

@@ -112,8 +112,8 @@ std::vector<uint8_t> VoiceTransformer::process(const uint8_t* samples, size_t fr
 std::optional<std::string> VoiceTransformer::transform(const std::string& recording,
                                                        const TransformSettings& settings, bool preview) {
     try {
-        // Read whole, never mapped: the recorder may rewrite the file meanwhile.
-        auto bytes = core::Files::readBytes(recording);
+        // One buffer of the file's size: a 60-s recording is about 10.6 MB.
+        auto bytes = PcmFile::readWhole(recording);
         if (!bytes) return std::nullopt;
         auto layout = PcmFile::parse(bytes->data(), bytes->size(), bytes->size());
         if (!layout || !layout->isInt16() || layout->bigEndian || layout->channels > 16) return std::nullopt;
