@@ -90,7 +90,7 @@ class Application {
     // The system's URL opener: another app, the browser or the store.
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;
-    // Where openURL/canOpenURL go until the core URL opener is wired in.
+    // Replaces the core URL opener for openURL/canOpenURL (tests); null handlers restore it.
     void setURLHandlers(std::function<bool(const std::string&)> open,
                         std::function<bool(const std::string&)> can);
 

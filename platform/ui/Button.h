@@ -59,6 +59,7 @@ class Button : public Control {
 
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
+    void didMoveToSuperview() override { refresh(); }
     bool setProperty(const std::string& key, const nlohmann::json& value) override;
 
   protected:

@@ -107,7 +107,7 @@ class Control : public View {
     };
     std::vector<Action> actions_;
     bool enabled_ = true, selected_ = false, highlighted_ = false;
-    bool tracking_ = false, touchInside_ = false;
+    bool tracking_ = false, touchInside_ = false, trackingTouch_ = false;
     ContentHorizontalAlignment hAlign_ = ContentHorizontalAlignment::Center;
     ContentVerticalAlignment vAlign_ = ContentVerticalAlignment::Center;
 };

@@ -56,9 +56,14 @@ class NibConnections {
     const std::map<std::string, Action>& actions() const { return actions_; }
     bool empty() const { return outlets_.empty() && actions_.empty(); }
 
+    // The owner the actions are sent to; they stop firing once it is gone.
+    void setOwner(std::weak_ptr<const void> owner) { owner_ = std::move(owner); }
+    const std::weak_ptr<const void>& owner() const { return owner_; }
+
   private:
     std::map<std::string, Outlet> outlets_;
     std::map<std::string, Action> actions_;
+    std::weak_ptr<const void> owner_;
 };
 
 } // namespace ui

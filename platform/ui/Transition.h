@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace ui {
@@ -12,6 +13,8 @@ struct Transition {
     double duration = 0.25;                 // seconds
     std::string timingFunction = "default"; // "linear", "easeIn", "easeOut", "easeInEaseOut"
     double startTime = 0;                   // clock time it was added (set by the layer)
+    // Called when it ends (true) or is removed or replaced early (false).
+    std::function<void(bool finished)> didStop;
 };
 
 } // namespace ui

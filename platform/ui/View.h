@@ -57,12 +57,10 @@ class AnimationDelegate {
     virtual void animationDidStop(const std::string& name, bool finished, void* context) = 0;
 };
 
-// One animated property: it moves from `from` to `to` between start and
-// start + duration on the clock.
+// One animated property: it moves from `from` to `to` over its group's
+// duration on the clock.
 template <class T> struct PropertyAnimation {
     T from{}, to{};
-    double start = 0, duration = 0;
-    AnimationCurve curve = AnimationCurve::EaseInOut;
     std::shared_ptr<AnimationGroup> group;
 };
 
@@ -143,7 +141,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     void bringSubviewToFront(const std::shared_ptr<View>& view);
     void sendSubviewToBack(const std::shared_ptr<View>& view);
     void exchangeSubviews(size_t a, size_t b);
-    void removeFromSuperview();
+    virtual void removeFromSuperview();
     bool isDescendantOf(const View* view) const;
     // Self first, then subviews depth-first in order.
     std::shared_ptr<View> viewWithTag(int tag);
@@ -240,7 +238,6 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     template <class T> T presented(const Anim<T>& anim, const T& model) const;
     template <class T> void animateProperty(Anim<T>& anim, const T& from, const T& to);
     void detachFromSuperview(bool notify);
-    void dropFinished() const;
 
     Point center_;
     Rect bounds_;

@@ -1,0 +1,165 @@
+#include "platform/ui/AlertView.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+std::vector<std::weak_ptr<AlertView>>& shown() {
+    static std::vector<std::weak_ptr<AlertView>> alerts;
+    return alerts;
+}
+
+constexpr double boxWidth = 270, buttonHeight = 44;
+
+} // namespace
+
+AlertView::AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
+                     std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
+    : title_(std::move(title)), message_(std::move(message)), delegate_(std::move(delegate)) {
+    if (cancelButtonTitle) {
+        buttons_.push_back(*cancelButtonTitle);
+        cancelIndex_ = 0;
+    }
+    for (auto& t : otherButtonTitles)
+        buttons_.push_back(t);
+}
+
+std::shared_ptr<AlertView> AlertView::make(std::string title, std::string message,
+                                           std::weak_ptr<AlertViewDelegate> delegate,
+                                           std::optional<std::string> cancelButtonTitle,
+                                           std::vector<std::string> otherButtonTitles) {
+    return std::make_shared<AlertView>(std::move(title), std::move(message), std::move(delegate),
+                                       std::move(cancelButtonTitle), std::move(otherButtonTitles));
+}
+
+int AlertView::addButtonWithTitle(const std::string& title) {
+    buttons_.push_back(title);
+    return static_cast<int>(buttons_.size()) - 1;
+}
+
+std::string AlertView::buttonTitleAtIndex(int index) const {
+    if (index < 0 || index >= numberOfButtons()) return "";
+    return buttons_[static_cast<size_t>(index)];
+}
+
+int AlertView::indexOfButtonTitle(const std::string& title) const {
+    auto it = std::find(buttons_.begin(), buttons_.end(), title);
+    return it == buttons_.end() ? -1 : static_cast<int>(it - buttons_.begin());
+}
+
+int AlertView::firstOtherButtonIndex() const {
+    int first = cancelIndex_ == 0 ? 1 : 0;
+    return first < numberOfButtons() ? first : -1;
+}
+
+void AlertView::build() {
+    for (auto& s : std::vector(subviews()))
+        s->removeFromSuperview();
+    setBackgroundColor(Color::black().withAlpha(0.4));
+    box_ = std::make_shared<View>();
+    box_->setBackgroundColor(Color::white(0.97));
+    box_->layer().cornerRadius = 7;
+    double y = 20;
+    auto addLabel = [&](const std::string& text, Font font, TextAlignment align) {
+        if (text.empty()) return;
+        auto l = std::make_shared<Label>();
+        l->setText(text);
+        l->setFont(font);
+        l->setNumberOfLines(0);
+        l->setTextAlignment(align);
+        l->setFrame({16, y, boxWidth - 32, 0});
+        Size s = l->sizeThatFits({boxWidth - 32, 0});
+        int lines = static_cast<int>(s.width / (boxWidth - 32)) + 1;
+        double h = font.size * 1.2 * std::max(1, lines) +
+                   4 * static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+        l->setFrame({16, y, boxWidth - 32, h});
+        box_->addSubview(l);
+        y += h + 6;
+    };
+    addLabel(title_, Font::boldSystem(17), TextAlignment::Center);
+    addLabel(message_, Font::system(13), messageAlignment_);
+    y += 10;
+    // Two buttons sit side by side (cancel on the left); more are stacked.
+    std::weak_ptr<View> weak = weak_from_this();
+    auto makeButton = [&](int i, const Rect& frame) {
+        auto b = Button::withType(ButtonType::System, frame);
+        b->setTitle(buttons_[static_cast<size_t>(i)]);
+        b->setTitleColor(Color::rgba(0, 0.478, 1));
+        b->setTag(i);
+        b->addTarget({}, "alertButton", std::function<void()>([weak, i] {
+                         if (auto self = std::static_pointer_cast<AlertView>(weak.lock()))
+                             self->clickButtonAtIndex(i);
+                     }),
+                     ControlEvent::TouchUpInside);
+        box_->addSubview(b);
+    };
+    int n = numberOfButtons();
+    if (n == 2) {
+        makeButton(0, {0, y, boxWidth / 2, buttonHeight});
+        makeButton(1, {boxWidth / 2, y, boxWidth / 2, buttonHeight});
+        y += buttonHeight;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (i == cancelIndex_ && n > 2) continue;
+            makeButton(i, {0, y, boxWidth, buttonHeight});
+            y += buttonHeight;
+        }
+        if (cancelIndex_ >= 0 && n > 2) {
+            makeButton(cancelIndex_, {0, y, boxWidth, buttonHeight});
+            y += buttonHeight;
+        }
+    }
+    Rect b = bounds();
+    box_->setFrame({(b.width() - boxWidth) / 2, (b.height() - y) / 2, boxWidth, y});
+    addSubview(box_);
+}
+
+void AlertView::show() {
+    auto window = Application::shared().keyWindow();
+    if (!window || visible_) return;
+    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+    setFrame(window->bounds());
+    build();
+    if (auto d = delegate()) d->willPresentAlertView(*this);
+    window->addSubview(self);
+    visible_ = true;
+    shown().push_back(self);
+    if (auto d = delegate()) d->didPresentAlertView(*this);
+}
+
+void AlertView::clickButtonAtIndex(int index) {
+    if (!visible_ || index < 0 || index >= numberOfButtons()) return;
+    auto keep = shared_from_this();
+    if (auto d = delegate()) d->alertViewClickedButtonAtIndex(*this, index);
+    dismissWithClickedButtonIndex(index, true);
+}
+
+void AlertView::dismissWithClickedButtonIndex(int index, bool) {
+    if (!visible_) return;
+    auto keep = shared_from_this();
+    if (auto d = delegate()) d->alertViewWillDismissWithButtonIndex(*this, index);
+    visible_ = false;
+    removeFromSuperview();
+    auto& list = shown();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [this](auto& w) { return w.expired() || w.lock().get() == this; }),
+               list.end());
+    if (auto d = delegate()) d->alertViewDidDismissWithButtonIndex(*this, index);
+}
+
+std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts() {
+    std::vector<std::shared_ptr<AlertView>> out;
+    for (auto& w : shown()) {
+        if (auto a = w.lock(); a && a->visible_) out.push_back(a);
+    }
+    return out;
+}
+
+} // namespace ui
