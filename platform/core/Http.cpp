@@ -247,7 +247,7 @@ HttpResponse Http::send(const HttpRequest& request) {
     if (!isHttpUrl(request.url)) {
         HttpResponse response;
         response.error = HttpError::BadUrl;
-        response.message = "only http and https URLs are accepted";
+        response.message = "not a valid http or https URL";
         return response;
     }
     return Transfer(request).run();

@@ -79,6 +79,24 @@ TEST_F(HttpTest, GetSendsQueryAndOnlyTheGivenHeaders) {
     EXPECT_EQ(seen.header("deviceId"), "1E2DFA89-496A-47FD-9941-DF1FC4E6484A");
 }
 
+TEST_F(HttpTest, LoopbackSkipsProxiesAndKeepsTheUrlAsGiven) {
+    testsupport::RefusedPort deadProxy;
+    ::setenv("http_proxy", deadProxy.baseUrl().c_str(), 1);
+    ::setenv("HTTP_PROXY", deadProxy.baseUrl().c_str(), 1);
+    ::setenv("ALL_PROXY", deadProxy.baseUrl().c_str(), 1);
+    server.reply("/api/getAuditSwitch/", {200, "ok"});
+    std::string target = "/api/getAuditSwitch/?appKey=a&b=c=d&name=语音";
+
+    HttpResponse response = Http::send(HttpRequest::get(server.baseUrl() + target));
+    ::unsetenv("http_proxy");
+    ::unsetenv("HTTP_PROXY");
+    ::unsetenv("ALL_PROXY");
+
+    ASSERT_TRUE(response.ok()) << response.message;
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].target, target);
+}
+
 TEST_F(HttpTest, ErrorStatusIsAReplyAndRedirectsAreFollowed) {
     server.reply("/missing", {404, "gone"});
     server.reply("/old", ScriptedReply(302, "").withHeader("Location", "/new").withHeader("X-Hop", "1"));
