@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/TouchDriver.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace ui {
+inline void PrintTo(const Point& p, std::ostream* os) {
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+inline void PrintTo(const Rect& r, std::ostream* os) {
+    *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
+}
+} // namespace ui
+
+// A key window on the manual clock, and a driver for it.
+class UiTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        core::ManualClock::install();
+        ui::Application::reset();
+        window = ui::Window::makeFullScreen();
+        window->makeKeyAndVisible();
+    }
+    void advance(double seconds) { core::RunLoop::main().advance(seconds); }
+    double now() const { return core::Clock::current().now(); }
+
+    std::shared_ptr<ui::Window> window;
+    ui::TouchDriver driver;
+};
