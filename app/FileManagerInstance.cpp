@@ -1,0 +1,193 @@
+#include "app/FileManagerInstance.h"
+
+#include "app/ZipExtractor.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Files.h"
+#include "platform/core/Group.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+const char* kIndexName = "voice_pkgs.json";
+const char* kVoiceListName = "voice.json";
+// An installed folder holds the index, seven covers and seven pack folders
+// with their files; this many entries or fewer means it was never filled.
+constexpr int kInstalledMinimum = 15;
+
+std::string coverName(int n) {
+    return std::to_string(n) + ".zip.jpg";
+}
+std::string archiveName(int n) {
+    return std::to_string(n) + ".zip";
+}
+
+// The file's JSON; nullopt when it is missing or not JSON.
+std::optional<json> readJson(const fs::path& path) {
+    auto text = core::Files::read(path);
+    if (!text) return std::nullopt;
+    json value = json::parse(*text, nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+bool writeJson(const fs::path& path, const json& value) {
+    return core::Files::writeAtomic(path, value.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// True when at most `limit` entries lie below `folder` (at any depth), or
+// when it cannot be listed.
+bool holdsAtMost(const fs::path& folder, int limit) {
+    std::error_code ec;
+    int count = 0;
+    for (fs::recursive_directory_iterator it(folder, ec), end; it != end; it.increment(ec)) {
+        if (ec) return true;
+        if (++count > limit) return false;
+    }
+    return true;
+}
+
+// Points a voice's location at the file of the same name in `packFolder`.
+// A location whose last piece is "", "." or ".." names no file there and is removed.
+void relocate(json& voice, const char* key, const fs::path& packFolder) {
+    auto it = voice.find(key);
+    if (it == voice.end() || !it->is_string()) return;
+    const std::string& text = it->get_ref<const std::string&>();
+    std::string last = text.substr(text.rfind('/') == std::string::npos ? 0 : text.rfind('/') + 1);
+    fs::path file;
+    if (core::Paths::joinPiece(packFolder, last, file))
+        *it = file.string();
+    else
+        voice.erase(it);
+}
+
+} // namespace
+
+std::shared_ptr<FileManagerInstance> FileManagerInstance::shareInstance() {
+    static core::OnceFlag flag;
+    static std::shared_ptr<FileManagerInstance> instance;
+    core::once(flag, [] {
+        auto store = std::make_shared<FileManagerInstance>();
+        store->preLoad();
+        instance = store;
+    });
+    return instance;
+}
+
+fs::path FileManagerInstance::dataFolderPath() {
+    return core::Paths::library() / ".com.corvantis.wechatVelnorit" / "VoiceData";
+}
+
+std::string FileManagerInstance::getIndexFilePath() const {
+    return (dataFolderPath() / kIndexName).string();
+}
+
+std::string FileManagerInstance::getsubIndexFilePathByID(int n) const {
+    return (dataFolderPath() / std::to_string(n) / kVoiceListName).string();
+}
+
+std::string FileManagerInstance::voicePackServerBase() {
+    std::string base = core::Settings::getString("voicePackServer.base").value_or("");
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base;
+}
+
+void FileManagerInstance::preLoad() {
+    core::Log::debug("voice packs: preparing " + dataFolderPath().string());
+    prepareDataFolder();
+    copyBundleFilesWhenNew();
+    unpackArchives();
+    rewriteIndex();
+    for (int n = 1; n <= kPackCount; ++n)
+        rewriteVoiceList(n);
+}
+
+void FileManagerInstance::prepareDataFolder() const {
+    fs::path folder = dataFolderPath();
+    std::error_code ec;
+    auto status = fs::symlink_status(folder, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) core::Files::remove(folder);
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) core::Files::createFolder(folder);
+}
+
+void FileManagerInstance::copyBundleFilesWhenNew() const {
+    fs::path folder = dataFolderPath();
+    if (!holdsAtMost(folder, kInstalledMinimum - 1)) return;
+    const core::Bundle& bundle = core::Bundle::mainBundle();
+    auto copy = [&](const std::string& name) {
+        if (auto from = bundle.pathForResource(name)) core::Files::copy(*from, folder / name);
+    };
+    copy(kIndexName);
+    for (int n = 1; n <= kPackCount; ++n) {
+        copy(coverName(n));
+        copy(archiveName(n));
+    }
+}
+
+void FileManagerInstance::unpackArchives() const {
+    fs::path folder = dataFolderPath();
+    for (int n = 1; n <= kPackCount; ++n) {
+        fs::path archive = folder / archiveName(n);
+        ZipExtractor extractor;
+        extractor.openArchive(archive);
+        bool unpacked = extractor.extractAll(folder / std::to_string(n), true);
+        extractor.closeArchive();
+        if (unpacked)
+            core::Files::remove(archive);
+        else if (core::Files::exists(archive))
+            core::Log::warn("voice packs: " + archiveName(n) +
+                            " could not be unpacked; kept for the next launch");
+    }
+}
+
+void FileManagerInstance::rewriteIndex() const {
+    fs::path path = getIndexFilePath();
+    auto index = readJson(path);
+    // A missing or broken index is left as it is rather than replaced by an empty one.
+    if (!index || !index->is_array()) return;
+    std::string base = voicePackServerBase();
+    std::string folder = dataFolderPath().string();
+    json rewritten = json::array();
+    for (const json& element : *index) {
+        if (!element.is_object()) continue;
+        json entry = element;
+        for (const char* key : {"cover", "downloadUrl"}) {
+            auto it = entry.find(key);
+            if (it != entry.end() && it->is_string()) replaceAll(it->get_ref<std::string&>(), base, folder);
+        }
+        rewritten.push_back(std::move(entry));
+    }
+    writeJson(path, rewritten);
+}
+
+void FileManagerInstance::rewriteVoiceList(int n) const {
+    fs::path path = getsubIndexFilePathByID(n);
+    auto list = readJson(path);
+    // Only a list of the expected shape is rewritten; anything else is left alone.
+    if (!list || !list->is_array() || list->empty() || !list->front().is_object()) return;
+    json first = list->front();
+    auto voices = first.find("voices");
+    if (voices == first.end() || !voices->is_array()) return;
+    fs::path packFolder = dataFolderPath() / std::to_string(n);
+    for (json& voice : *voices) {
+        if (!voice.is_object()) continue;
+        relocate(voice, "image", packFolder);
+        relocate(voice, "mp3", packFolder);
+    }
+    writeJson(path, json::array({std::move(first)}));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// The store of the funny-voice packs. The app's bundle carries a pack index,
+// and for each of the seven packs a cover and a ZIP archive; the store copies
+// them into its data folder under Library, unpacks the archives there and
+// points every location in the index and the voice lists at those files.
+class FileManagerInstance {
+  public:
+    static constexpr int kPackCount = 7;
+
+    // The one store; the first call installs the packs (`preLoad`) before it
+    // returns, on the calling thread, and concurrent first calls wait for it.
+    static std::shared_ptr<FileManagerInstance> shareInstance();
+
+    // The pack index, "voice_pkgs.json" in the data folder.
+    std::string getIndexFilePath() const;
+    // Voice list `n`: "voice.json" in pack folder `n`.
+    std::string getsubIndexFilePathByID(int n) const;
+
+    // Installs the bundle's packs when the data folder is new, unpacks the
+    // archives still there and rewrites the index and the voice lists.
+    void preLoad();
+
+    // The file server's folder of the packs; the prefix of the locations in
+    // the bundle's index.
+    static std::string voicePackServerBase();
+
+    // Library/.com.corvantis.wechatVelnorit/VoiceData in the current home.
+    static std::filesystem::path dataFolderPath();
+
+  private:
+    void prepareDataFolder() const;
+    void copyBundleFilesWhenNew() const;
+    void unpackArchives() const;
+    void rewriteIndex() const;
+    void rewriteVoiceList(int n) const;
+};

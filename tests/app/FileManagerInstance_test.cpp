@@ -1,0 +1,249 @@
+#include "app/FileManagerInstance.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "tests/app/ZipFixture.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace packtest;
+
+namespace {
+
+class FileManagerInstanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override { core::Bundle::setMainBundlePath(bundle.root); }
+
+    static json readJson(const fs::path& p) { return json::parse(readText(p), nullptr, false); }
+    fs::path data() const { return FileManagerInstance::dataFolderPath(); }
+
+    testsupport::TempHome home;
+    PackBundle bundle{home.path() / "bundle"};
+};
+
+// Checks an installation in the current home from the fixture bundle.
+void expectInstalled(const fs::path& data) {
+    json index = json::parse(readText(data / "voice_pkgs.json"), nullptr, false);
+    ASSERT_TRUE(index.is_array());
+    ASSERT_EQ(index.size(), 7u);
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE(n);
+        std::string id = std::to_string(n);
+        EXPECT_EQ(index[n - 1]["cover"], (data / (id + ".zip.jpg")).string());
+        EXPECT_EQ(index[n - 1]["downloadUrl"], (data / (id + ".zip")).string());
+        EXPECT_EQ(readText(data / (id + ".zip.jpg")), "cover " + id);
+        EXPECT_FALSE(fs::exists(data / (id + ".zip")));
+        json list = json::parse(readText(data / id / "voice.json"), nullptr, false);
+        ASSERT_TRUE(list.is_array());
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0]["title"], "Pack");
+        ASSERT_EQ(list[0]["voices"].size(), 2u);
+        for (const json& voice : list[0]["voices"])
+            for (const char* key : {"image", "mp3"}) {
+                fs::path file = voice[key].get<std::string>();
+                EXPECT_EQ(file.parent_path(), data / id);
+                EXPECT_EQ(readText(file), file.filename().string() + " of pack " + id);
+            }
+    }
+}
+
+TEST_F(FileManagerInstanceTest, FreshInstallCopiesUnpacksAndRewrites) {
+    auto store = FileManagerInstance::shareInstance();
+    EXPECT_EQ(store->getIndexFilePath(),
+              (home.path() / "Library/.com.corvantis.wechatVelnorit/VoiceData/voice_pkgs.json").string());
+    EXPECT_EQ(store->getsubIndexFilePathByID(12), (data() / "12" / "voice.json").string());
+    expectInstalled(data());
+    // The rewrite is compact JSON.
+    EXPECT_EQ(readText(store->getIndexFilePath()).find('\n'), std::string::npos);
+}
+
+TEST_F(FileManagerInstanceTest, PlainFileAtTheDataPathIsReplacedByTheFolder) {
+    writeText(data(), "in the way");
+    FileManagerInstance().preLoad();
+    ASSERT_TRUE(fs::is_directory(data()));
+    expectInstalled(data());
+}
+
+TEST_F(FileManagerInstanceTest, CopiesOnlyIntoAFolderOfFourteenEntriesOrFewer) {
+    for (int entries : {14, 15}) {
+        SCOPED_TRACE(entries);
+        fs::remove_all(data());
+        fs::create_directories(data());
+        writeText(data() / "1.zip.jpg", "mine");
+        for (int i = 1; i < entries; ++i)
+            writeText(data() / ("extra" + std::to_string(i)), "");
+        FileManagerInstance().preLoad();
+        EXPECT_EQ(readText(data() / "1.zip.jpg"), "mine"); // never replaced
+        EXPECT_EQ(fs::exists(data() / "2.zip.jpg"), entries == 14);
+        EXPECT_EQ(fs::exists(data() / "voice_pkgs.json"), entries == 14);
+        EXPECT_EQ(fs::exists(data() / "3" / "voice.json"), entries == 14);
+    }
+}
+
+TEST_F(FileManagerInstanceTest, SecondLaunchCopiesNothingAndFollowsAMovedHome) {
+    FileManagerInstance().preLoad();
+    fs::remove(data() / "1.zip.jpg");
+    writeText(data() / "2" / "laugh.mp3", "edited");
+    std::string index = readText(data() / "voice_pkgs.json");
+
+    fs::path moved = home.path().string() + "-moved";
+    fs::rename(home.path(), moved);
+    core::Paths::setHome(moved);
+    FileManagerInstance().preLoad();
+    fs::path data2 = FileManagerInstance::dataFolderPath();
+
+    EXPECT_FALSE(fs::exists(data2 / "1.zip.jpg"));
+    EXPECT_EQ(readText(data2 / "2" / "laugh.mp3"), "edited");
+    EXPECT_EQ(readText(data2 / "voice_pkgs.json"), index);
+    json list = readJson(data2 / "4" / "voice.json");
+    EXPECT_EQ(list[0]["voices"][1]["mp3"], (data2 / "4" / "cry.mp3").string());
+    fs::rename(moved, home.path());
+}
+
+TEST_F(FileManagerInstanceTest, RewriteKeepsShapeAndOddValues) {
+    std::string at = std::string(PackBundle::kBase) + "/1/";
+    json voices = json::array({
+        json{{"name", "plain"}, {"image", "laugh.png"}, {"mp3", at + "laugh.mp3"}, {"extra", 5}},
+        json{{"name", "number"}, {"image", at + "cry.png"}, {"mp3", 42}},
+        json{{"name", "folder"}, {"image", at}, {"mp3", at + ".."}},
+        "not a voice",
+    });
+    json list = json::array({json{{"id", 1}, {"voices", voices}}, json{{"second", true}}});
+    bundle.writeArchive(1, list);
+    json index = json::array({json{{"id", "1"},
+                                   {"name", "one"},
+                                   {"sortOrder", 1},
+                                   {"cover", std::string(PackBundle::kBase) + "/x/" + PackBundle::kBase},
+                                   {"downloadUrl", 7},
+                                   {"keep", "me"}},
+                              3, "text", json::array()});
+    writeText(bundle.root / "voice_pkgs.json", index.dump());
+
+    auto store = FileManagerInstance::shareInstance();
+    json newIndex = readJson(store->getIndexFilePath());
+    EXPECT_EQ(newIndex, json::array({json{{"id", "1"},
+                                          {"name", "one"},
+                                          {"sortOrder", 1},
+                                          {"cover", data().string() + "/x/" + data().string()},
+                                          {"downloadUrl", 7},
+                                          {"keep", "me"}}}));
+
+    json newList = readJson(store->getsubIndexFilePathByID(1));
+    fs::path pack = data() / "1";
+    json expected = json::array(
+        {json{{"id", 1},
+              {"voices", json::array({
+                             json{{"name", "plain"},
+                                  {"image", (pack / "laugh.png").string()},
+                                  {"mp3", (pack / "laugh.mp3").string()},
+                                  {"extra", 5}},
+                             json{{"name", "number"}, {"image", (pack / "cry.png").string()}, {"mp3", 42}},
+                             json{{"name", "folder"}},
+                             "not a voice",
+                         })}}});
+    EXPECT_EQ(newList, expected);
+}
+
+TEST_F(FileManagerInstanceTest, BrokenFilesAreLeftAloneAndOtherPacksInstall) {
+    writeText(bundle.root / "voice_pkgs.json", "[{\"id\": 1,");
+    bundle.writeArchive(2, json::array());
+    writeZip(bundle.root / "3.zip", {{"voice.json", "{not json"}});
+    writeZip(bundle.root / "4.zip", {{"voice.json", "[{\"voices\": 1}]"}});
+    fs::remove(bundle.root / "5.zip");
+    // Pack 6 carries an entry that would leave its folder; it is not unpacked.
+    bundle.writeArchive(6, PackBundle::voiceList(6), {{"../escape.txt", "x"}});
+
+    FileManagerInstance().preLoad();
+    EXPECT_EQ(readText(data() / "voice_pkgs.json"), "[{\"id\": 1,");
+    EXPECT_EQ(readText(data() / "2" / "voice.json"), "[]");
+    EXPECT_EQ(readText(data() / "3" / "voice.json"), "{not json");
+    EXPECT_EQ(readText(data() / "4" / "voice.json"), "[{\"voices\": 1}]");
+    EXPECT_FALSE(fs::exists(data() / "5"));
+    EXPECT_TRUE(fs::exists(data() / "6.zip"));
+    EXPECT_FALSE(fs::exists(data() / "6"));
+    EXPECT_FALSE(fs::exists(data() / "escape.txt"));
+    json list = readJson(data() / "7" / "voice.json");
+    EXPECT_EQ(list[0]["voices"][0]["image"], (data() / "7" / "laugh.png").string());
+}
+
+TEST_F(FileManagerInstanceTest, CorruptArchiveIsKeptAndUnpackedOnceRepaired) {
+    std::string list = PackBundle::voiceList(2).dump();
+    writeZip(bundle.root / "2.zip", {{"voice.json", list, 0, true}});
+    std::string bytes = readText(bundle.root / "2.zip");
+    std::string good = bytes;
+    bytes[bytes.find("laugh")] = 'L';
+    writeText(bundle.root / "2.zip", bytes);
+
+    FileManagerInstance().preLoad();
+    EXPECT_TRUE(fs::exists(data() / "2.zip"));
+    EXPECT_FALSE(fs::exists(data() / "2" / "voice.json"));
+
+    writeText(data() / "2.zip", good); // the next launch tries again
+    FileManagerInstance().preLoad();
+    EXPECT_FALSE(fs::exists(data() / "2.zip"));
+    EXPECT_EQ(readJson(data() / "2" / "voice.json")[0]["voices"][0]["mp3"],
+              (data() / "2" / "laugh.mp3").string());
+}
+
+TEST_F(FileManagerInstanceTest, ConcurrentFirstCallsInstallOnce) {
+    std::atomic<int> preLoads{0};
+    core::Log::setLevel(core::Log::Level::Debug);
+    core::Log::setSink([&](core::Log::Level, const std::string& line) {
+        if (line.rfind("voice packs: preparing", 0) == 0) ++preLoads;
+    });
+    std::shared_ptr<FileManagerInstance> seen[2];
+    bool installed[2] = {false, false};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&, i] {
+            while (!go)
+                std::this_thread::yield();
+            seen[i] = FileManagerInstance::shareInstance();
+            installed[i] = fs::exists(data() / "7" / "voice.json") && !fs::exists(data() / "7.zip");
+        });
+    go = true;
+    for (auto& t : threads)
+        t.join();
+    core::Log::setSink({});
+
+    EXPECT_EQ(preLoads, 1);
+    ASSERT_NE(seen[0], nullptr);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_TRUE(installed[0]);
+    EXPECT_TRUE(installed[1]);
+    EXPECT_EQ(FileManagerInstance::shareInstance(), seen[0]);
+    EXPECT_EQ(preLoads, 1);
+}
+
+// The app's own bundle, when its packs have been generated.
+TEST(FileManagerInstanceBundle, InstallsTheRealPacks) {
+    testsupport::TempHome home;
+    const core::Bundle& real = core::Bundle::mainBundle();
+    if (!real.pathForResource("voice_pkgs.json") || !real.pathForResource("7.zip"))
+        GTEST_SKIP() << "the bundle's voice packs are not generated";
+    auto store = FileManagerInstance::shareInstance();
+    fs::path data = FileManagerInstance::dataFolderPath();
+    json index = json::parse(readText(store->getIndexFilePath()), nullptr, false);
+    ASSERT_TRUE(index.is_array());
+    EXPECT_EQ(index.size(), 7u);
+    for (const json& pack : index)
+        EXPECT_EQ(pack["cover"].get<std::string>().rfind(data.string() + "/", 0), 0u) << pack["cover"];
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(fs::exists(data / (std::to_string(n) + ".zip")));
+        json list = json::parse(readText(store->getsubIndexFilePathByID(n)), nullptr, false);
+        ASSERT_TRUE(list.is_array() && list.size() == 1 && list[0]["voices"].is_array());
+        EXPECT_FALSE(list[0]["voices"].empty());
+        for (const json& voice : list[0]["voices"])
+            for (const char* key : {"image", "mp3"})
+                EXPECT_TRUE(fs::is_regular_file(voice.value(key, std::string()))) << voice;
+    }
+}
+
+} // namespace
