@@ -269,8 +269,11 @@ void wallFrame(cairo_t* cr, double w, double h, const json&) {
     bool landscape = w > h;
     double top = landscape ? 100 : 130;
     shadowRect(cr, 6, 6, w - 12, h - 12, 22, 8);
+    cairo_save(cr);
     roundedRect(cr, 6, 6, w - 12, h - 12, 22);
+    cairo_clip(cr);
     fillVertical(cr, 6, 6, w - 12, h - 12, hex(0xFFF7EE), hex(0xFFFFFF));
+    cairo_restore(cr);
     roundedRect(cr, 6, 6, w - 12, h - 12, 22);
     setColor(cr, kBrand);
     cairo_set_line_width(cr, 4);
@@ -318,8 +321,11 @@ void videoButton(cairo_t* cr, double w, double h, const json&) {
 
 void boxFrame(cairo_t* cr, double w, double h, const json&) {
     shadowRect(cr, 8, 8, w - 16, h - 16, 28, 10);
+    cairo_save(cr);
     roundedRect(cr, 8, 8, w - 16, h - 16, 28);
+    cairo_clip(cr);
     fillVertical(cr, 8, 8, w - 16, h - 16, hex(0xFFFFFF), hex(0xFFF3E6));
+    cairo_restore(cr);
     roundedRect(cr, 8, 8, w - 16, h - 16, 28);
     setColor(cr, kBrand);
     cairo_set_line_width(cr, 5);

@@ -34,6 +34,7 @@ void circle(cairo_t* cr, double cx, double cy, double r) {
 }
 
 void fillVertical(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb bottom) {
+    cairo_new_path(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
