@@ -1,0 +1,212 @@
+#include "platform/render/TextLayout.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <memory>
+
+namespace render {
+
+namespace {
+
+constexpr const char* kDefaultFamily = "WenQuanYi Micro Hei";
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+bool isBoldName(const std::string& name) {
+    std::string n = lower(name);
+    return n.find("bold") != std::string::npos || n.find("heavy") != std::string::npos ||
+           n.find("medium") != std::string::npos;
+}
+
+PangoFontDescription* describe(const ui::Font& font) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, TextLayout::familyFor(font.name).c_str());
+    pango_font_description_set_absolute_size(d, std::max(1.0, font.size) * PANGO_SCALE);
+    if (font.bold || isBoldName(font.name)) pango_font_description_set_weight(d, PANGO_WEIGHT_BOLD);
+    return d;
+}
+
+PangoAlignment alignmentOf(ui::TextAlignment a) {
+    switch (a) {
+    case ui::TextAlignment::Center:
+        return PANGO_ALIGN_CENTER;
+    case ui::TextAlignment::Right:
+        return PANGO_ALIGN_RIGHT;
+    default:
+        return PANGO_ALIGN_LEFT;
+    }
+}
+
+PangoEllipsizeMode ellipsizeOf(ui::LineBreakMode m) {
+    switch (m) {
+    case ui::LineBreakMode::TruncateHead:
+        return PANGO_ELLIPSIZE_START;
+    case ui::LineBreakMode::TruncateMiddle:
+        return PANGO_ELLIPSIZE_MIDDLE;
+    case ui::LineBreakMode::TruncateTail:
+        return PANGO_ELLIPSIZE_END;
+    default:
+        return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+guint16 channel(double v) {
+    return guint16(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
+}
+
+PangoAttrList* attributesOf(const TextStyle& style, size_t textLength) {
+    PangoAttrList* list = pango_attr_list_new();
+    for (const auto& run : style.runs) {
+        if (run.location >= textLength) continue;
+        auto start = guint(run.location), end = guint(std::min(textLength, run.location + run.length));
+        auto add = [&](PangoAttribute* a) {
+            a->start_index = start;
+            a->end_index = end;
+            pango_attr_list_insert(list, a);
+        };
+        if (run.color) {
+            add(pango_attr_foreground_new(channel(run.color->r), channel(run.color->g),
+                                          channel(run.color->b)));
+            add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color->a))));
+        }
+        if (run.font) {
+            PangoFontDescription* d = describe(*run.font);
+            add(pango_attr_font_desc_new(d));
+            pango_font_description_free(d);
+        }
+    }
+    return list;
+}
+
+using LayoutPtr = std::unique_ptr<PangoLayout, decltype(&g_object_unref)>;
+
+// A layout of the text; `width` <= 0 leaves lines unbroken.
+LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width) {
+    LayoutPtr layout(pango_cairo_create_layout(cr), &g_object_unref);
+    PangoLayout* l = layout.get();
+    // Fractional metrics so sizes scale with the drawing.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(pango_layout_get_context(l), options);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(l);
+
+    PangoFontDescription* d = describe(style.font);
+    pango_layout_set_font_description(l, d);
+    pango_font_description_free(d);
+    pango_layout_set_text(l, text.c_str(), int(text.size()));
+    PangoAttrList* attrs = attributesOf(style, text.size());
+    pango_layout_set_attributes(l, attrs);
+    pango_attr_list_unref(attrs);
+
+    bool wraps = style.numberOfLines != 1;
+    if (width > 0 && (wraps || ellipsizeOf(style.lineBreak) != PANGO_ELLIPSIZE_NONE)) {
+        pango_layout_set_width(l, int(width * PANGO_SCALE));
+        pango_layout_set_alignment(l, alignmentOf(style.alignment));
+        pango_layout_set_justify(l, style.alignment == ui::TextAlignment::Justified);
+        pango_layout_set_wrap(l, style.lineBreak == ui::LineBreakMode::CharWrap ? PANGO_WRAP_CHAR
+                                                                                : PANGO_WRAP_WORD_CHAR);
+        if (style.numberOfLines > 0) {
+            pango_layout_set_height(l, -style.numberOfLines);
+            PangoEllipsizeMode e = ellipsizeOf(style.lineBreak);
+            pango_layout_set_ellipsize(l, e == PANGO_ELLIPSIZE_NONE ? PANGO_ELLIPSIZE_END : e);
+        }
+    }
+    return layout;
+}
+
+ui::Size logicalSize(PangoLayout* l) {
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(l, &ink, &logical);
+    return {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
+}
+
+void setColor(cairo_t* cr, const ui::Color& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+} // namespace
+
+std::string TextLayout::familyFor(const std::string& fontName) {
+    std::string n = lower(fontName);
+    static const char* systemLike[] = {"system",   "helvetica", "arial", "pingfang", "stheiti",  "heiti",
+                                       "hiragino", ".sf",       "sfui",  "avenir",   "trebuchet"};
+    if (n.empty()) return kDefaultFamily;
+    for (const char* s : systemLike) {
+        if (n.find(s) != std::string::npos) return kDefaultFamily;
+    }
+    // "Family-Style" names: the family part first, then the fallback.
+    std::string family = fontName.substr(0, fontName.find('-'));
+    return family + "," + kDefaultFamily;
+}
+
+ui::Size TextLayout::measure(const std::string& text, const TextStyle& style, double maxWidth) {
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    TextStyle s = style;
+    if (maxWidth <= 0) s.numberOfLines = 1, s.lineBreak = ui::LineBreakMode::Clip;
+    auto layout = makeLayout(cr, text, s, maxWidth);
+    ui::Size size = logicalSize(layout.get());
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    if (maxWidth > 0) size.width = std::min(size.width, maxWidth);
+    return {std::ceil(size.width), std::ceil(size.height)};
+}
+
+void TextLayout::draw(cairo_t* cr, const std::string& text, const TextStyle& style, const ui::Rect& box) {
+    if (text.empty() || box.width() <= 0) return;
+    auto layout = makeLayout(cr, text, style, box.width());
+    PangoLayout* l = layout.get();
+    ui::Size size = logicalSize(l);
+    double x = box.x();
+    // An unbroken line is placed by hand (pango aligns only within a width).
+    if (pango_layout_get_width(l) < 0) {
+        if (style.alignment == ui::TextAlignment::Center) x += (box.width() - size.width) / 2;
+        if (style.alignment == ui::TextAlignment::Right) x += box.width() - size.width;
+    }
+    double y = box.y() + (box.height() - size.height) / 2;
+    cairo_save(cr);
+    if (pango_layout_get_width(l) < 0) {
+        cairo_rectangle(cr, box.x(), box.y() - size.height, box.width(), box.height() + 2 * size.height);
+        cairo_clip(cr);
+    }
+    if (style.shadowColor && style.shadowColor->a > 0) {
+        setColor(cr, *style.shadowColor);
+        cairo_move_to(cr, x + style.shadowOffset.width, y + style.shadowOffset.height);
+        pango_cairo_show_layout(cr, l);
+    }
+    setColor(cr, style.color);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, l);
+    cairo_restore(cr);
+}
+
+TextStyle TextLayout::styleOf(const ui::Label& label, double width) {
+    TextStyle s;
+    s.font = label.font();
+    s.color = label.textColor();
+    if (label.isHighlighted() && label.highlightedTextColor()) s.color = *label.highlightedTextColor();
+    if (!label.isEnabled()) s.color = s.color.withAlpha(s.color.a * 0.5);
+    s.alignment = label.textAlignment();
+    s.numberOfLines = label.numberOfLines();
+    s.lineBreak = label.lineBreakMode();
+    s.shadowColor = label.shadowColor();
+    s.shadowOffset = label.shadowOffset();
+    s.runs = label.attributeRuns();
+    if (label.adjustsFontSizeToFitWidth() && s.numberOfLines == 1 && width > 0) {
+        double natural = measure(label.text(), s).width;
+        if (natural > width) {
+            double minimum = label.minimumFontSize() > 0 ? label.minimumFontSize() : s.font.size / 2;
+            s.font.size = std::max(minimum, std::floor(s.font.size * width / natural * 10) / 10);
+        }
+    }
+    return s;
+}
+
+} // namespace render

@@ -1,0 +1,72 @@
+#include "platform/ui/ImageDecoder.h"
+
+#include <cstring>
+
+// The decoder is compiled here with internal linkage, so it cannot clash
+// with another copy of stb_image in the program.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_MAX_DIMENSIONS 8192
+#define STBI_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <limits>
+
+namespace ui {
+
+namespace {
+
+bool fitsInt(std::string_view bytes) {
+    return !bytes.empty() && bytes.size() <= size_t(std::numeric_limits<int>::max());
+}
+
+const stbi_uc* data(std::string_view bytes) {
+    return reinterpret_cast<const stbi_uc*>(bytes.data());
+}
+
+} // namespace
+
+std::optional<DecodedPixels> ImageDecoder::decode(std::string_view bytes) {
+    if (!fitsInt(bytes)) return std::nullopt;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(data(bytes), int(bytes.size()), &w, &h, &channels, 4);
+    if (!pixels) return std::nullopt;
+    DecodedPixels out;
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    stbi_image_free(pixels);
+    return out;
+}
+
+std::vector<DecodedPixels> ImageDecoder::decodeGif(std::string_view bytes, std::vector<int>& delaysMs) {
+    delaysMs.clear();
+    std::vector<DecodedPixels> frames;
+    if (!fitsInt(bytes) || bytes.size() < 6 || std::memcmp(bytes.data(), "GIF", 3) != 0) return frames;
+    int* delays = nullptr;
+    int w = 0, h = 0, count = 0, channels = 0;
+    stbi_uc* pixels =
+        stbi_load_gif_from_memory(data(bytes), int(bytes.size()), &delays, &w, &h, &count, &channels, 4);
+    if (!pixels) return frames;
+    size_t frameBytes = size_t(w) * size_t(h) * 4;
+    for (int i = 0; i < count; ++i) {
+        DecodedPixels f;
+        f.width = w;
+        f.height = h;
+        f.rgba.assign(pixels + frameBytes * size_t(i), pixels + frameBytes * size_t(i + 1));
+        frames.push_back(std::move(f));
+        delaysMs.push_back(delays ? delays[i] : 0);
+    }
+    stbi_image_free(pixels);
+    if (delays) stbi_image_free(delays);
+    return frames;
+}
+
+} // namespace ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+// Decoded pixels: straight RGBA, rows top to bottom.
+struct DecodedPixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// The decoder behind Image and GifImage (stb_image). Pictures larger than
+// 8192 pixels on a side are refused.
+class ImageDecoder {
+  public:
+    static std::optional<DecodedPixels> decode(std::string_view bytes);
+    // Every frame of a GIF, composed, and each frame's delay in milliseconds.
+    // Empty when the bytes are not a GIF.
+    static std::vector<DecodedPixels> decodeGif(std::string_view bytes, std::vector<int>& delaysMs);
+};
+
+} // namespace ui

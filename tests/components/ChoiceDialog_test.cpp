@@ -1,0 +1,75 @@
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TouchSystem.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/components/ChoiceDialog.h"
+
+#include <gtest/gtest.h>
+
+using ui::ChoiceDialog;
+
+namespace {
+
+void tap(const std::shared_ptr<ui::View>& view) {
+    ui::Rect b = view->bounds();
+    ui::Point p = view->convertPointTo(b.center(), nullptr);
+    ui::TouchSystem::shared().touchDown(p);
+    ui::TouchSystem::shared().touchUp(p);
+}
+
+class ChoiceDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        core::ManualClock::install();
+        ui::Application::reset();
+        window = ui::Window::makeFullScreen();
+        window->makeKeyAndVisible();
+    }
+    std::shared_ptr<ui::Window> window;
+    std::vector<int> pressed;
+};
+
+TEST_F(ChoiceDialogTest, ButtonTapsReportTheirIndexAndHidingEndsWithTheCompletion) {
+    std::shared_ptr<ChoiceDialog> dialog;
+    bool hidden = false;
+    dialog =
+        ChoiceDialog::showChoiceDialog("给个好评", "送100积分", false, "残忍拒绝", "去评价", [&](int index) {
+            pressed.push_back(index);
+            dialog->hideChoiceDialog(true, [&] { hidden = true; });
+        });
+    EXPECT_EQ(dialog->superview(), window);
+    EXPECT_EQ(dialog->button(0)->currentTitle(), "残忍拒绝");
+    EXPECT_EQ(dialog->button(1)->currentTitle(), "去评价");
+    EXPECT_LT(dialog->presentationAlpha(), 0.01); // fades in
+    core::RunLoop::main().advance(ChoiceDialog::kAnimationSeconds);
+    EXPECT_NEAR(dialog->presentationAlpha(), 1, 1e-9);
+
+    tap(dialog->button(1));
+    EXPECT_EQ(pressed, std::vector<int>{1});
+    EXPECT_FALSE(hidden);
+    EXPECT_FALSE(dialog->isShowing());
+    tap(dialog->button(0)); // ignored while hiding
+    EXPECT_EQ(pressed, std::vector<int>{1});
+
+    core::RunLoop::main().advance(ChoiceDialog::kAnimationSeconds + 0.01);
+    EXPECT_TRUE(hidden);
+    EXPECT_FALSE(dialog->superview());
+}
+
+TEST_F(ChoiceDialogTest, LeftButtonIsIndexZeroAndHidingWithoutAnimationIsImmediate) {
+    auto dialog = ChoiceDialog::showChoiceDialog(
+        "t", "s", true, "no", "yes", [&](int i) { pressed.push_back(i); }, false);
+    EXPECT_LT(dialog->button(0)->frame().x(), dialog->button(1)->frame().x());
+    EXPECT_TRUE(
+        window->bounds().containsRect(dialog->box()->convertRectTo(dialog->box()->bounds(), nullptr)));
+    tap(dialog->button(0));
+    EXPECT_EQ(pressed, std::vector<int>{0});
+    bool done = false;
+    dialog->hideChoiceDialog(false, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(dialog->superview());
+}
+
+} // namespace
