@@ -32,7 +32,8 @@ namespace core {
 //   The preferred language is "zh-Hans" unless env VELNORIT_LANGUAGE says otherwise.
 // - "Info.plist" at the top folder is the information dictionary.
 //
-// Thread-safe; files are indexed once and re-indexed when a folder changes.
+// Thread-safe. Files are indexed once and re-indexed when a folder changes;
+// Info.plist and each strings table are read once, at first use.
 class Bundle {
   public:
     explicit Bundle(std::filesystem::path root);

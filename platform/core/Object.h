@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <any>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@ struct Value {
     std::any block;
 
     Value() = default;
+    Value(std::nullptr_t) {}
     Value(nlohmann::json d) : data(std::move(d)) {}
     Value(std::shared_ptr<Object> o) : object(std::move(o)) {}
     template <class F> static Value ofBlock(F f) {
