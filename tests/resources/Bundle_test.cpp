@@ -4,6 +4,7 @@
 // strings and SDK configuration hold what the app and SDK read.
 #include "platform/core/Bundle.h"
 #include "platform/core/Plist.h"
+#include "platform/media/AudioFile.h"
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -252,6 +254,45 @@ TEST(Bundle, SceneSoundsOutlastALongestRecordingAndDecode) {
     }
 }
 
+// Reads a whole sound through the audio file API at the mixer's client format.
+std::vector<int16_t> readThroughAudioFile(const fs::path& path, double rate, int channels) {
+    std::unique_ptr<media::AudioFile> file;
+    std::vector<int16_t> all;
+    if (media::AudioFile::openForReading(path.string(), file) != 0 ||
+        file->setClientFormat(rate, channels) != 0)
+        return all;
+    std::vector<int16_t> buf(2048 * channels);
+    for (;;) {
+        uint32_t frames = 2048;
+        if (file->readFrames(buf.data(), frames) != 0 || frames == 0) break;
+        all.insert(all.end(), buf.begin(), buf.begin() + frames * channels);
+    }
+    return all;
+}
+
+double rms(const std::vector<int16_t>& s, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to && i < s.size(); ++i)
+        sum += double(s[i]) * s[i];
+    return to > from ? std::sqrt(sum / double(to - from)) / 32768.0 : 0;
+}
+
+TEST(Bundle, SoundsDecodeThroughTheAudioFileApiAndSoundToTheEnd) {
+    const double rate = 11025; // the scene mix rate
+    for (const auto& [name, entry] : entriesOf("mp3")) {
+        SCOPED_TRACE(name);
+        auto samples = readThroughAudioFile(pathOf(name), rate, 2);
+        double seconds = double(samples.size()) / 2 / rate;
+        EXPECT_GE(seconds, 61.0);
+        // Audible in the first and in the last full second a recording can reach.
+        EXPECT_GT(rms(samples, size_t(rate) * 2, size_t(rate) * 4), 0.01);
+        EXPECT_GT(rms(samples, size_t(rate * 2 * 59), size_t(rate * 2 * 60)), 0.01);
+    }
+    auto intro = readThroughAudioFile(pathOf("temp.caf"), 44100, 2);
+    EXPECT_GE(double(intro.size()) / 2 / 44100, 0.5);
+    EXPECT_GT(rms(intro, 0, intro.size()), 0.02);
+}
+
 TEST(Bundle, IntroSoundIsPcmCafWithSamplesAtByte4096) {
     auto b = readBytes(pathOf("temp.caf"));
     ASSERT_GT(b.size(), 4096u);
@@ -278,9 +319,10 @@ TEST(Bundle, IntroSoundIsPcmCafWithSamplesAtByte4096) {
 
 TEST(Bundle, VoicePacksHoldTheirListIconsAndSoundsAtTheTop) {
     json settings = readJson(bundleDir() / "Settings.json");
-    std::string fileServer =
-        settings.is_object() ? settings.value("fileServer.base", std::string()) : std::string();
-    std::string base = fileServer + "/wechatQuorelle_voice_v5";
+    // The prefix the voice-pack store replaces with its data folder.
+    ASSERT_TRUE(settings.is_object());
+    std::string base = settings.value("voicePackServer.base", std::string());
+    if (base.empty()) base = settings.value("fileServer.base", std::string()) + "/wechatQuorelle_voice_v5";
     json index = readJson(pathOf("voice_pkgs.json"));
     ASSERT_TRUE(index.is_array());
     ASSERT_EQ(index.size(), 7u);
@@ -292,11 +334,8 @@ TEST(Bundle, VoicePacksHoldTheirListIconsAndSoundsAtTheTop) {
         ids.insert(id);
         orders.insert(pack["sortOrder"].get<int>());
         EXPECT_FALSE(pack["name"].get<std::string>().empty());
-        // The store replaces this prefix with its data folder.
-        if (!fileServer.empty()) {
-            EXPECT_EQ(pack["cover"], base + "/" + std::to_string(id) + ".zip.jpg");
-            EXPECT_EQ(pack["downloadUrl"], base + "/" + std::to_string(id) + ".zip");
-        }
+        EXPECT_EQ(pack["cover"], base + "/" + std::to_string(id) + ".zip.jpg");
+        EXPECT_EQ(pack["downloadUrl"], base + "/" + std::to_string(id) + ".zip");
         ASSERT_TRUE(fs::is_regular_file(pathOf(std::to_string(id) + ".zip.jpg")));
 
         auto files = unzipAll(pathOf(std::to_string(id) + ".zip"));

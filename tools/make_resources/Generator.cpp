@@ -241,16 +241,24 @@ std::vector<uint8_t> Generator::introSound() {
 }
 
 std::string Generator::serverBase() const {
-    // The file server address of the deployment settings, when the bundle has them.
-    std::string base = "http://files.velnorit.invalid";
+    // The voice-pack prefix of the deployment settings, when the bundle has them: the
+    // voice-pack store replaces exactly this text with its data folder.
     std::ifstream in(bundle_ / "Settings.json");
     json settings = json::parse(in, nullptr, false);
-    if (settings.is_object() && settings.contains("fileServer.base") &&
-        settings["fileServer.base"].is_string())
-        base = settings["fileServer.base"].get<std::string>();
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    return base + "/" + kPackFolder;
+    auto text = [&](const char* key) -> std::string {
+        if (settings.is_object() && settings.contains(key) && settings[key].is_string())
+            return settings[key].get<std::string>();
+        return {};
+    };
+    auto trimmed = [](std::string s) {
+        while (!s.empty() && s.back() == '/')
+            s.pop_back();
+        return s;
+    };
+    std::string base = trimmed(text("voicePackServer.base"));
+    if (!base.empty()) return base;
+    std::string server = trimmed(text("fileServer.base"));
+    return (server.empty() ? std::string("http://files.velnorit.invalid") : server) + "/" + kPackFolder;
 }
 
 std::string Generator::packIndex() {
