@@ -67,7 +67,12 @@ struct AacWriter {
         codec->profile = FF_PROFILE_AAC_LOW;
         codec->time_base = AVRational{1, codec->sample_rate};
         if (format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(codec, aac, nullptr) < 0) return false;
+        // The fast coder is several times quicker than the default at this bit rate.
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "aac_coder", "fast", 0);
+        int opened = avcodec_open2(codec, aac, &options);
+        av_dict_free(&options);
+        if (opened < 0) return false;
         if (avcodec_parameters_from_context(stream->codecpar, codec) < 0) return false;
         stream->time_base = codec->time_base;
         if (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
