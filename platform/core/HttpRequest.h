@@ -31,7 +31,7 @@ struct HttpRequest {
     Pairs fields;
     std::vector<HttpFilePart> files;
 
-    double connectTimeout = 10.0; // seconds; 0 = no limit
+    double connectTimeout = 10.0; // seconds; 0 = libcurl's own limit
     double timeout = 30.0;        // whole request, seconds; 0 = no limit
     size_t maxReplyBytes = 32u << 20;
     // Certificates to trust instead of the system's (tests' own certificates).

@@ -132,6 +132,8 @@ LoopbackServer::LoopbackServer(Mode mode) : state_(std::make_unique<State>()) {
     httplib::Server::Handler handler = [s](const httplib::Request& req, httplib::Response& res) {
         s->serve(req, res);
     };
+    // Idle kept-alive connections would hold stop() up to this long.
+    s->server->set_keep_alive_timeout(1);
     s->server->Get(".*", handler).Post(".*", handler).Put(".*", handler).Delete(".*", handler);
     s->port = s->server->bind_to_any_port("127.0.0.1");
     s->thread = std::thread([s] { s->server->listen_after_bind(); });
