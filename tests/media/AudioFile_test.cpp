@@ -227,6 +227,16 @@ TEST_F(AudioFileTest, ExportClipsAtTheEndAndFailsWithoutTouchingTheOutput) {
     EXPECT_EQ(exportRange(path("missing.wav"), path("keep.m4a"), 0, 1), AssetExport::Status::Failed);
     EXPECT_EQ(exportRange(path("short.wav"), path("keep.m4a"), 5, 1), AssetExport::Status::Failed);
     EXPECT_EQ(fileBytes(path("keep.m4a")).size(), 7u);
+
+    auto cancelled = AssetExport::create(path("short.wav"));
+    cancelled->setOutputPath(path("keep.m4a"));
+    cancelled->cancelExport();
+    std::atomic<int> status{-1};
+    cancelled->exportAsynchronously([&](AssetExport::Status s) { status = int(s); });
+    for (int i = 0; i < 2000 && status < 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(AssetExport::Status(status.load()), AssetExport::Status::Cancelled);
+    EXPECT_EQ(fileBytes(path("keep.m4a")).size(), 7u);
     // No temporary files are left beside the output.
     for (auto& e : std::filesystem::directory_iterator(home.path()))
         EXPECT_EQ(e.path().extension(), e.path().extension() == ".part" ? ".none" : e.path().extension());
