@@ -171,6 +171,15 @@ TEST_F(AudioFileTest, ExplicitChannelMapAndErrors) {
     EXPECT_EQ(buf[199], 1234);
     EXPECT_EQ(in->writeFrames(buf.data(), 1), status::InvalidOperationOrder);
 
+    // More than two channels are reported as they are (the mixer refuses them).
+    ASSERT_TRUE(writeWav(path("three.wav"), sinePcm(300, 8000, 3, 0.25)));
+    std::unique_ptr<AudioFile> three;
+    ASSERT_EQ(AudioFile::openForReading(path("three.wav"), three), status::Ok);
+    EXPECT_EQ(three->fileFormat().channelsPerFrame, 3u);
+    auto firstTwo = readPcm(path("three.wav"), 8000, 2);
+    ASSERT_TRUE(firstTwo);
+    EXPECT_EQ(firstTwo->frames(), 2000);
+
     std::unique_ptr<AudioFile> none;
     EXPECT_EQ(AudioFile::openForReading(path("missing.wav"), none), status::FileNotFound);
     std::ofstream(path("junk.wav")) << "not a sound at all, just words";
