@@ -174,15 +174,16 @@ const std::map<std::string, IconFn>& icons() {
              cairo_fill(cr);
          }},
         {"coin",
-         [](cairo_t* cr, double u, Rgb ink) {
-             setColor(cr, ink);
+         [](cairo_t* cr, double u, Rgb) {
+             // Always gold, so it reads on any background.
+             setColor(cr, hex(0xFFC107));
              circle(cr, 0, 0, 10 * u);
              cairo_fill(cr);
-             cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+             setColor(cr, hex(0xB07A00));
              circle(cr, 0, 0, 7.5 * u);
              cairo_set_line_width(cr, 1.2 * u);
              cairo_stroke(cr);
-             centredText(cr, "¥", 0, 0, {12 * u, true, {1, 1, 1}});
+             centredText(cr, "¥", 0, 0, {12 * u, true, hex(0xB07A00)});
          }},
         {"smile",
          [](cairo_t* cr, double u, Rgb ink) {
