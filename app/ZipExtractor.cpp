@@ -125,7 +125,6 @@ bool writeEntry(unzFile zip, int folder, const std::string& leaf, const ZipExtra
     }
     // Closing checks the CRC once the whole entry was read.
     ok = unzCloseCurrentFile(zip) == UNZ_OK && ok;
-    ok = ok && ::fsync(out.get()) == 0;
     ok = ok && ::renameat(folder, part.c_str(), folder, leaf.c_str()) == 0;
     if (!ok && out.valid()) ::unlinkat(folder, part.c_str(), 0);
     return ok;
@@ -205,6 +204,7 @@ bool ZipExtractor::extractAll(const fs::path& folder, bool overwrite) {
             return false;
         }
     }
-    ::fsync(root.get());
+    // One flush for the whole archive: the caller may delete the archive next.
+    ::syncfs(root.get());
     return true;
 }

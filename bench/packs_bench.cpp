@@ -1,0 +1,76 @@
+// Times the first-launch installation of the bundle's seven voice packs:
+// copying the index, covers and archives, unpacking and rewriting.
+#include "app/FileManagerInstance.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Paths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool bundleHasPacks() {
+    const core::Bundle& bundle = core::Bundle::mainBundle();
+    if (!bundle.pathForResource("voice_pkgs.json")) return false;
+    for (int n = 1; n <= FileManagerInstance::kPackCount; ++n)
+        if (!bundle.pathForResource(std::to_string(n) + ".zip")) return false;
+    return true;
+}
+
+void BM_FirstLaunchInstall(benchmark::State& state) {
+    if (!bundleHasPacks()) {
+        state.SkipWithError("the bundle's voice-pack archives are absent");
+        return;
+    }
+    std::string tmpl = (fs::temp_directory_path() / "velnorit-bench-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    fs::path root = tmpl;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path home = root / std::to_string(run++);
+        core::Paths::setHome(home);
+        core::Paths::ensureStandardFolders();
+        state.ResumeTiming();
+
+        FileManagerInstance().preLoad();
+
+        state.PauseTiming();
+        fs::remove_all(home);
+        state.ResumeTiming();
+    }
+    fs::remove_all(root);
+}
+BENCHMARK(BM_FirstLaunchInstall)->Unit(benchmark::kMillisecond);
+
+// A later launch: no copy and no unpacking, only the two rewrites.
+void BM_LaterLaunch(benchmark::State& state) {
+    if (!bundleHasPacks()) {
+        state.SkipWithError("the bundle's voice-pack archives are absent");
+        return;
+    }
+    std::string tmpl = (fs::temp_directory_path() / "velnorit-bench-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    core::Paths::setHome(tmpl);
+    core::Paths::ensureStandardFolders();
+    FileManagerInstance().preLoad();
+    for (auto _ : state)
+        FileManagerInstance().preLoad();
+    fs::remove_all(tmpl);
+}
+BENCHMARK(BM_LaterLaunch)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
