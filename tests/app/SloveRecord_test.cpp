@@ -4,11 +4,14 @@
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "tests/app/VoiceAudio.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 using namespace voicetest;
+using testsupport::fileBytes;
+using testsupport::sinePcm;
 
 namespace {
 
@@ -22,18 +25,18 @@ class SloveRecordTest : public ::testing::Test {
 
     // Checks an MP3 against the sine it was made from.
     void expectMp3Of(const std::string& mp3Path, double seconds, double freq) {
-        auto bytes = readAll(mp3Path);
-        auto frames = mp3Frames(bytes);
+        auto frames = mp3Frames(fileBytes(mp3Path));
         ASSERT_FALSE(frames.empty());
         for (const auto& f : frames)
             ASSERT_EQ(f.bitrateKbps, 24); // constant 24 kbit/s
         const Mp3Frame& first = frames.front();
         double frameSeconds = double(first.samples) / first.sampleRate;
         EXPECT_NEAR(frames.size() * frameSeconds, seconds, 4 * frameSeconds);
-        Decoded d = decodeMp3(bytes);
-        EXPECT_EQ(d.rate, first.sampleRate);
-        EXPECT_NEAR(d.left.size() / double(d.rate), seconds, 4 * frameSeconds);
-        EXPECT_NEAR(dominantFrequency(d.left, d.rate), freq, freq * 0.01);
+        auto decoded = testsupport::readPcm(mp3Path);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->sampleRate, first.sampleRate);
+        EXPECT_NEAR(decoded->seconds(), seconds, 4 * frameSeconds);
+        EXPECT_NEAR(testsupport::dominantFrequency(*decoded), freq, freq * 0.01);
     }
 
     testsupport::TempHome home;
@@ -52,25 +55,26 @@ double wallOf(int year, int month, int day, int h, int m, int s, int offset) {
 
 TEST_F(SloveRecordTest, WavIsEncodedFromItsDataChunkAtConstant24Kbps) {
     // Silence, then a tone, behind 8000 header bytes that would sound as a loud burst.
-    auto samples = sine(0, 0.5);
-    auto tone = sine(440, 3.0);
-    samples.insert(samples.end(), tone.begin(), tone.end());
+    auto pcm = testsupport::silencePcm(44100, 2, 0.5);
+    auto tone = sinePcm(440, 44100, 2, 3.0);
+    pcm.samples.insert(pcm.samples.end(), tone.samples.begin(), tone.samples.end());
     auto wav = core::Paths::caches() / "Recorders" / "upLoad.wav";
-    writeWav(wav, samples, 44100, 2, 8000);
+    writeWav(wav, pcm, 8000);
     auto mp3 = SloveRecord::toMp3(wav.string());
     ASSERT_TRUE(mp3);
     EXPECT_EQ(*mp3, SloveRecord::outputPath().string());
     expectMp3Of(*mp3, 3.5, 440);
-    Decoded d = decodeMp3(readAll(*mp3));
-    double loudest = 0;
-    for (size_t i = 0; i < size_t(0.3 * d.rate); ++i)
-        loudest = std::max(loudest, std::abs(d.left[i]));
-    EXPECT_LT(loudest, 0.01);
+    auto decoded = testsupport::readPcm(*mp3);
+    ASSERT_TRUE(decoded);
+    int loudest = 0;
+    for (size_t i = 0; i < size_t(0.3 * decoded->sampleRate) * decoded->channels; ++i)
+        loudest = std::max(loudest, std::abs(int(decoded->samples[i])));
+    EXPECT_LT(loudest, 330); // 1 % of full scale
 }
 
 TEST_F(SloveRecordTest, CafIsEncodedAtTheRateOfItsHeader) {
     auto caf = core::Paths::documents() / "Mix.caf";
-    writeCaf(caf, sine(330, 2.0, 11025, 2), 11025, 2);
+    writeCaf(caf, sinePcm(330, 11025, 2, 2.0));
     auto mp3 = SloveRecord::toMp3(caf.string());
     ASSERT_TRUE(mp3);
     expectMp3Of(*mp3, 2.0, 330);
@@ -78,7 +82,7 @@ TEST_F(SloveRecordTest, CafIsEncodedAtTheRateOfItsHeader) {
 
 TEST_F(SloveRecordTest, UnreadableInputIsReportedAndLeavesNoMp3) {
     auto wav = core::Paths::caches() / "Recorders" / "upLoad.wav";
-    writeWav(wav, sine(440, 0.5));
+    writeWav(wav, sinePcm(440, 44100, 2, 0.5));
     ASSERT_TRUE(SloveRecord::toMp3(wav.string()));
     EXPECT_FALSE(SloveRecord::toMp3((core::Paths::caches() / "missing.wav").string()));
     EXPECT_FALSE(core::Files::exists(SloveRecord::outputPath()));
@@ -86,7 +90,7 @@ TEST_F(SloveRecordTest, UnreadableInputIsReportedAndLeavesNoMp3) {
     EXPECT_FALSE(SloveRecord::toMp3(wav.string()));
     EXPECT_FALSE(core::Files::exists(SloveRecord::outputPath()));
     // No folder to write into.
-    writeWav(wav, sine(440, 0.5));
+    writeWav(wav, sinePcm(440, 44100, 2, 0.5));
     core::Files::remove(core::Paths::caches() / "Mp3Recorders");
     EXPECT_FALSE(SloveRecord::toMp3(wav.string()));
     EXPECT_FALSE(SavedRecording::encodeAndKeep(wav.string(), 3));
@@ -123,15 +127,15 @@ TEST_F(SloveRecordTest, KeepCopiesUnderTheNameOfNowAndReportsACollision) {
     clock->setTimeZoneOffset(3600);
     clock->setWallTime(wallOf(2016, 3, 15, 1, 0, 0, 3600));
     auto wav = core::Paths::caches() / "Recorders" / "upLoad.wav";
-    writeWav(wav, sine(440, 0.5));
+    writeWav(wav, sinePcm(440, 44100, 2, 0.5));
     auto first = SavedRecording::encodeAndKeep(wav.string(), 5);
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, (SavedRecording::folder() / "2016-03-15-01-00-0005.mp3").string());
-    auto firstBytes = readAll(*first);
+    auto firstBytes = fileBytes(*first);
 
-    writeWav(wav, sine(880, 0.7));
+    writeWav(wav, sinePcm(880, 44100, 2, 0.7));
     EXPECT_FALSE(SavedRecording::encodeAndKeep(wav.string(), 5)); // same second: not replaced
-    EXPECT_EQ(readAll(*first), firstBytes);
+    EXPECT_EQ(fileBytes(*first), firstBytes);
 
     clock->advance(12 * 3600); // 13:00: a name of its own
     auto second = SavedRecording::encodeAndKeep(wav.string(), 5);

@@ -5,6 +5,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/RunLoop.h"
 #include "tests/app/VoiceAudio.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,12 @@
 #include <thread>
 
 using namespace voicetest;
+using testsupport::dominantFrequency;
+using testsupport::fileBytes;
+using testsupport::le16;
+using testsupport::le32;
+using testsupport::silencePcm;
+using testsupport::sinePcm;
 
 namespace {
 
@@ -25,12 +32,25 @@ class VoiceTransformerTest : public ::testing::Test {
         recording = (core::Paths::caches() / "Recorders" / "tempRecordAudio.wav").string();
     }
 
-    Wav transformed(const TransformSettings& s) {
+    // The output's header, checked to be the canonical one, and its sound.
+    media::PcmBuffer transformed(const TransformSettings& s) {
         auto out = VoiceTransformer::transform(recording, s, false);
         EXPECT_TRUE(out);
-        auto wav = readWav(out.value_or(""));
-        EXPECT_TRUE(wav);
-        return wav.value_or(Wav{});
+        expectCanonicalHeader(out.value_or(""));
+        return testsupport::readPcm(out.value_or("")).value_or(media::PcmBuffer{});
+    }
+
+    static uint32_t expectCanonicalHeader(const std::string& path) {
+        auto b = fileBytes(path);
+        EXPECT_GE(b.size(), 44u);
+        if (b.size() < 44) return 0;
+        EXPECT_EQ(testsupport::tagAt(b, 36), "data");
+        EXPECT_EQ(le32(b, 24), 44100u);
+        EXPECT_EQ(le16(b, 22), 2u);
+        EXPECT_EQ(le16(b, 34), 16u);
+        EXPECT_EQ(le32(b, 40), b.size() - 44);
+        EXPECT_EQ(le32(b, 4), le32(b, 40) + 36);
+        return le32(b, 40);
     }
 
     void waitForWorkers() {
@@ -48,42 +68,36 @@ constexpr double kRate = 44100;
 } // namespace
 
 TEST_F(VoiceTransformerTest, PitchPresetsShiftBySemitonesAndKeepTheLength) {
-    writeWav(recording, sine(440, 2.0));
+    writeWav(recording, sinePcm(440, 44100, 2, 2.0));
     const size_t inFrames = size_t(2.0 * kRate);
     for (int k : {2, 3, 4, 5}) {
         auto settings = VoicePreset::storedSettings(k);
-        Wav out = transformed(settings);
-        // Exact header for the recording's format.
-        EXPECT_EQ(out.rate, 44100u);
-        EXPECT_EQ(out.channels, 2u);
-        EXPECT_EQ(out.bits, 16u);
-        EXPECT_EQ(out.dataLength, out.fileSize - 44);
-        EXPECT_EQ(out.riffLength, out.dataLength + 36);
+        auto out = transformed(settings);
         EXPECT_NEAR(double(out.frames()), double(inFrames), inFrames * 0.005) << k;
         double want = 440 * std::pow(2.0, settings.tone / 12.0);
-        EXPECT_NEAR(dominantFrequency(channel(out.samples, 2), kRate), want, want * 0.01) << k;
-        EXPECT_NEAR(dominantFrequency(channel(out.samples, 2, 1), kRate), want, want * 0.01) << k;
+        EXPECT_NEAR(dominantFrequency(out, 0), want, want * 0.01) << k;
+        EXPECT_NEAR(dominantFrequency(out, 1), want, want * 0.01) << k;
     }
 }
 
 TEST_F(VoiceTransformerTest, SlowAndQuickChangeTheLengthByTheirTempo) {
-    writeWav(recording, sine(300, 2.0));
+    writeWav(recording, sinePcm(300, 44100, 2, 2.0));
     const double inFrames = 2.0 * kRate;
     for (auto [k, tempo] : {std::pair{6, 0.7}, std::pair{7, 1.5}}) {
-        Wav out = transformed(VoicePreset::storedSettings(k));
+        auto out = transformed(VoicePreset::storedSettings(k));
         EXPECT_NEAR(double(out.frames()), inFrames / tempo, inFrames * 0.005) << k;
-        EXPECT_NEAR(dominantFrequency(channel(out.samples, 2), kRate), 300, 3) << k;
+        EXPECT_NEAR(dominantFrequency(out, 0), 300, 3) << k;
     }
 }
 
 TEST_F(VoiceTransformerTest, KeepsEverySampleAndFeedsNoHeaderBytes) {
     // Silence behind a header of non-zero bytes: any header byte fed as a
     // sample would show as noise. Then a tone whose end must survive.
-    auto samples = sine(0, 1.0);
-    auto tone = sine(500, 1.0, 44100, 2, 0.8);
-    samples.insert(samples.end(), tone.begin(), tone.end());
-    writeWav(recording, samples);
-    Wav out = transformed({});
+    auto pcm = silencePcm(44100, 2, 1.0);
+    auto tone = sinePcm(500, 44100, 2, 1.0, 0.8);
+    pcm.samples.insert(pcm.samples.end(), tone.samples.begin(), tone.samples.end());
+    writeWav(recording, pcm);
+    auto out = transformed({});
     EXPECT_NEAR(double(out.frames()), 2.0 * kRate, 64);
     int loudest = 0;
     for (size_t i = 0; i < size_t(0.9 * kRate) * 2; ++i)
@@ -96,12 +110,12 @@ TEST_F(VoiceTransformerTest, KeepsEverySampleAndFeedsNoHeaderBytes) {
 }
 
 TEST_F(VoiceTransformerTest, ChangesOfMinusHundredPercentOrLessAreClamped) {
-    writeWav(recording, sine(400, 0.1));
+    writeWav(recording, sinePcm(400, 44100, 2, 0.1));
     const double inFrames = 0.1 * kRate;
     // The lowest change is -95 %: 20 times as long.
     for (TransformSettings s :
          {TransformSettings{-100, 0, 0}, TransformSettings{-250, 0, 0}, TransformSettings{0, 0, -100}}) {
-        Wav out = transformed(s);
+        auto out = transformed(s);
         EXPECT_NEAR(double(out.frames()), inFrames * 20, inFrames * 20 * 0.03) << s.speed << " " << s.zheng;
     }
 }
@@ -110,15 +124,15 @@ TEST_F(VoiceTransformerTest, UnreadableRecordingWritesNothing) {
     EXPECT_FALSE(VoiceTransformer::transform(recording, {}, false)); // missing
     core::Files::writeAtomic(recording, std::string("not a sound file at all"));
     EXPECT_FALSE(VoiceTransformer::transform(recording, {}, true));
-    writeWav(recording, sine(0, 0)); // header only: an empty but complete output
+    writeWav(recording, silencePcm(44100, 2, 0)); // header only: an empty but complete output
     auto out = VoiceTransformer::transform(recording, {}, false);
     ASSERT_TRUE(out);
-    EXPECT_EQ(readWav(*out)->dataLength, 0u);
+    EXPECT_EQ(expectCanonicalHeader(*out), 0u);
     EXPECT_FALSE(core::Files::exists(VoiceTransformer::previewCopy()));
 }
 
 TEST_F(VoiceTransformerTest, PreviewWorkerWritesBothFilesAndPlaysOnTheMainThread) {
-    writeWav(recording, sine(440, 1.0));
+    writeWav(recording, sinePcm(440, 44100, 2, 1.0));
     std::vector<std::string> calls;
     bool onMain = true;
     auto t = VoiceTransformer::create({
@@ -134,11 +148,11 @@ TEST_F(VoiceTransformerTest, PreviewWorkerWritesBothFilesAndPlaysOnTheMainThread
     auto out = VoiceTransformer::outputPath().string();
     EXPECT_EQ(calls, (std::vector<std::string>{"url " + out, "listen " + out}));
     EXPECT_TRUE(onMain);
-    EXPECT_EQ(readAll(out), readAll(VoiceTransformer::previewCopy()));
+    EXPECT_EQ(fileBytes(out), fileBytes(VoiceTransformer::previewCopy()));
 }
 
 TEST_F(VoiceTransformerTest, ResultsAreDroppedOnceTheOwnerHasGone) {
-    writeWav(recording, sine(440, 0.5));
+    writeWav(recording, sinePcm(440, 44100, 2, 0.5));
     int calls = 0;
     auto t = VoiceTransformer::create({.setUploadRecordURL = [&](const std::string&) { ++calls; },
                                        .listenRecord = [&](const std::string&) { ++calls; }});
@@ -164,7 +178,7 @@ TEST_F(VoiceTransformerTest, FailedTransformReleasesTheCaller) {
 }
 
 TEST_F(VoiceTransformerTest, SaveWorkerKeepsAnMp3UnderTheSavedName) {
-    writeWav(recording, sine(440, 1.0));
+    writeWav(recording, sinePcm(440, 44100, 2, 1.0));
     std::optional<std::string> saved;
     bool finished = false;
     auto t = VoiceTransformer::create({.saveFinished = [&](const std::optional<std::string>& s) {
@@ -179,12 +193,12 @@ TEST_F(VoiceTransformerTest, SaveWorkerKeepsAnMp3UnderTheSavedName) {
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(*saved, (core::Paths::caches() / "SaveRecorders" / names[0]).string());
     EXPECT_EQ(names[0].substr(19), "14.mp3");
-    EXPECT_FALSE(mp3Frames(readAll(*saved)).empty());
+    EXPECT_FALSE(mp3Frames(fileBytes(*saved)).empty());
     EXPECT_FALSE(core::Files::exists(VoiceTransformer::previewCopy()));
 }
 
 TEST_F(VoiceTransformerTest, SendWorkerShowsTheIndicatorAndStartsTheUploadOnTheWorker) {
-    writeWav(recording, sine(440, 0.5));
+    writeWav(recording, sinePcm(440, 44100, 2, 0.5));
     std::vector<std::string> calls;
     std::thread::id uploadThread;
     auto t = VoiceTransformer::create({
@@ -206,19 +220,17 @@ TEST_F(VoiceTransformerTest, SendWorkerShowsTheIndicatorAndStartsTheUploadOnTheW
 }
 
 TEST_F(VoiceTransformerTest, TwoTransformsStartedTogetherLeaveOneCompleteOutput) {
-    writeWav(recording, sine(440, 3.0));
-    const size_t slow = transformed(VoicePreset::storedSettings(6)).dataLength;
-    const size_t quick = transformed(VoicePreset::storedSettings(7)).dataLength;
+    writeWav(recording, sinePcm(440, 44100, 2, 3.0));
+    const size_t slow = transformed(VoicePreset::storedSettings(6)).samples.size() * 2;
+    const size_t quick = transformed(VoicePreset::storedSettings(7)).samples.size() * 2;
     core::Files::remove(VoiceTransformer::outputPath());
     auto t = VoiceTransformer::create({});
     t->startChangeRecord({.recordURL = recording, .settings = VoicePreset::storedSettings(6)});
     t->startBeforeUPLoadChangeRecord(
         {.recordURL = recording, .settings = VoicePreset::storedSettings(7), .isSaveOrSend = false});
     waitForWorkers();
-    auto out = readWav(VoiceTransformer::outputPath());
-    ASSERT_TRUE(out);
-    EXPECT_EQ(out->dataLength, out->fileSize - 44);
-    EXPECT_TRUE(out->dataLength == slow || out->dataLength == quick) << out->dataLength;
+    const uint32_t length = expectCanonicalHeader(VoiceTransformer::outputPath());
+    EXPECT_TRUE(length == slow || length == quick) << length;
     EXPECT_EQ(core::Files::list(core::Paths::caches() / "Recorders"),
               (std::vector<std::string>{"tempRecordAudio.wav", "upLoad.wav"}));
 }

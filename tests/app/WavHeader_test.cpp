@@ -1,11 +1,13 @@
 #include "app/PcmFile.h"
 #include "app/WavHeader.h"
 #include "tests/app/VoiceAudio.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 using namespace voicetest;
+using testsupport::sinePcm;
 
 TEST(WavHeaderTest, FieldsForATableOfFormats) {
     struct Case {
@@ -23,27 +25,28 @@ TEST(WavHeaderTest, FieldsForATableOfFormats) {
     };
     for (const auto& c : cases) {
         auto h = makeWavHeader(c.data, c.channels, c.rate, c.bits);
+        std::vector<uint8_t> b(h.begin(), h.end());
         std::string text(h.begin(), h.end());
         EXPECT_EQ(text.substr(0, 4), "RIFF");
         EXPECT_EQ(text.substr(8, 8), "WAVEfmt ");
         EXPECT_EQ(text.substr(36, 4), "data");
-        EXPECT_EQ(le32(&h[4]), c.riff);
-        EXPECT_EQ(le32(&h[16]), 16u);
-        EXPECT_EQ(le16(&h[20]), 1u);
-        EXPECT_EQ(le16(&h[22]), c.channels);
-        EXPECT_EQ(le32(&h[24]), c.rate);
-        EXPECT_EQ(le32(&h[28]), c.byteRate) << c.rate;
-        EXPECT_EQ(le16(&h[32]), c.align);
-        EXPECT_EQ(le16(&h[34]), c.bits);
-        EXPECT_EQ(le32(&h[40]), c.data);
+        EXPECT_EQ(testsupport::le32(b, 4), c.riff);
+        EXPECT_EQ(testsupport::le32(b, 16), 16u);
+        EXPECT_EQ(testsupport::le16(b, 20), 1u);
+        EXPECT_EQ(testsupport::le16(b, 22), c.channels);
+        EXPECT_EQ(testsupport::le32(b, 24), c.rate);
+        EXPECT_EQ(testsupport::le32(b, 28), c.byteRate) << c.rate;
+        EXPECT_EQ(testsupport::le16(b, 32), c.align);
+        EXPECT_EQ(testsupport::le16(b, 34), c.bits);
+        EXPECT_EQ(testsupport::le32(b, 40), c.data);
     }
 }
 
 TEST(PcmFileTest, FindsTheSamplesOfWavAndCafFromTheirHeaders) {
     testsupport::TempHome home;
     auto dir = home.path();
-    writeWav(dir / "a.wav", sine(440, 0.01), 44100, 2, 100);
-    writeCaf(dir / "a.caf", sine(440, 0.01, 11025, 2), 11025, 2);
+    writeWav(dir / "a.wav", sinePcm(440, 44100, 2, 0.01), 100);
+    writeCaf(dir / "a.caf", sinePcm(440, 11025, 2, 0.01));
 
     auto w = PcmFile::probe(dir / "a.wav");
     ASSERT_TRUE(w);
@@ -61,7 +64,7 @@ TEST(PcmFileTest, FindsTheSamplesOfWavAndCafFromTheirHeaders) {
     EXPECT_EQ(c->dataLength, 110u * 4u);
 
     // A data length past the end of a cut file is cut to what is there.
-    auto bytes = readAll(dir / "a.wav");
+    auto bytes = testsupport::fileBytes(dir / "a.wav");
     bytes.resize(bytes.size() - 41);
     auto cut = PcmFile::parse(bytes.data(), bytes.size(), bytes.size());
     ASSERT_TRUE(cut);
