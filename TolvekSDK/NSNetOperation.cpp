@@ -1,0 +1,166 @@
+#include "TolvekSDK/NSNetOperation.h"
+#include "TolvekSDK/TolvekSDKUtilInner.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Http.h"
+#include "platform/core/Log.h"
+#include "platform/core/Queue.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UserDefaults.h"
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kVideoKey = "adServerVideoConfig";
+constexpr const char* kNormalKey = "adServerNormalAdConfig";
+
+std::atomic<bool> videoDrawDone{false};
+std::atomic<bool> normalDrawDone{false};
+std::mutex randomMutex;
+std::function<long()> randomSource;
+
+long draw() {
+    std::lock_guard lock(randomMutex);
+    return randomSource ? randomSource() : random();
+}
+
+bool boolValue(const json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0;
+    return false;
+}
+
+long long integerValue(const json& v) {
+    if (v.is_number()) return static_cast<long long>(v.get<double>());
+    if (v.is_string()) return std::strtoll(v.get<std::string>().c_str(), nullptr, 10);
+    return 0;
+}
+
+core::Value textOrNil(const json& dict, const char* key) {
+    if (!dict.is_object()) return {};
+    auto it = dict.find(key);
+    if (it == dict.end() || !it->is_string()) return {};
+    return core::Value(*it);
+}
+
+std::shared_ptr<core::Object> videoModule() {
+    auto cls = core::ClassRegistry::shared().lookup("TolvekSDKVideoExtend");
+    return cls ? cls->perform("defaultExtend").object : nullptr;
+}
+
+void fetch(const std::string& path, const std::string& storageKey, void (*deal)()) {
+    json appid = NSNetOperation::getValueFromConfig({"AppInfo", "itunes_id"});
+    std::string id = appid.is_string() ? appid.get<std::string>() : "123456";
+    std::string base = core::Settings::getString("adServer.base").value_or("");
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    auto request = core::HttpRequest::get(base + path + "?appid=" + core::Http::percentEncode(id));
+    request.headers = {{"aduser", core::Settings::getString("adServer.aduser").value_or("")},
+                       {"adpwd", core::Settings::getString("adServer.adpwd").value_or("")}};
+    request.caFile = core::Settings::getString("adServer.caFile").value_or("");
+    request.timeout = TolvekSDKUtilInner::kRequestTimeout;
+    request.connectTimeout = TolvekSDKUtilInner::kConnectTimeout;
+    core::Http::sendAsync(
+        request,
+        [storageKey, deal](core::HttpResponse response) {
+            bool stored = false;
+            if (!response.ok()) {
+                core::Log::info(response.message);
+            } else if (!response.body.empty()) {
+                json value = json::parse(response.body, nullptr, false);
+                if (value.is_discarded()) {
+                    core::Log::info("The data couldn't be read because it isn't in the correct format.");
+                } else if (value.is_object()) {
+                    // The defaults refuse values with nulls; such a reply counts as failed.
+                    stored = core::UserDefaults::standardUserDefaults().setObject(storageKey, value);
+                    if (stored) core::Queue::main()->async(deal);
+                }
+            }
+            if (!stored) NSNetOperation::initializeVideo();
+        },
+        core::Queue::main());
+}
+
+} // namespace
+
+void NSNetOperation::registerClass() {
+    auto cls = std::make_shared<core::Object>();
+    cls->define("systemOperation", [](const std::vector<core::Value>&) {
+        systemOperation();
+        return core::Value();
+    });
+    core::ClassRegistry::shared().registerClass("NSNetOperation", cls);
+}
+
+void NSNetOperation::setRandomSourceForTesting(std::function<long()> source) {
+    std::lock_guard lock(randomMutex);
+    randomSource = std::move(source);
+}
+
+json NSNetOperation::getValueFromConfig(const std::vector<std::string>& path) {
+    return TolvekSDKUtilInner::getValueFromConfig(path);
+}
+
+void NSNetOperation::systemOperation() {
+    srandom(static_cast<unsigned>(time(nullptr)));
+    dealVideoData();
+    fetchVideoData();
+    dealNormalAdData();
+    fetchNormalAdData();
+}
+
+void NSNetOperation::fetchVideoData() {
+    fetch("/fetchVideoData", kVideoKey, &NSNetOperation::dealVideoData);
+}
+
+void NSNetOperation::fetchNormalAdData() {
+    fetch("/newAPI", kNormalKey, &NSNetOperation::dealNormalAdData);
+}
+
+void NSNetOperation::dealVideoData() {
+    json config = core::UserDefaults::standardUserDefaults().dictionaryForKey(kVideoKey);
+    if (!config.is_object()) return;
+    bool status = boolValue(config.value("status", json()));
+    long long percentage = integerValue(config.value("percentage", json()));
+    json ids = config.value("VideoAdData", json());
+    if (status && !videoDrawDone.exchange(true)) {
+        unsigned long r = static_cast<unsigned long>(draw());
+        if (r % 100 <= static_cast<unsigned long>(percentage)) {
+            if (auto module = videoModule()) {
+                module->perform("setNetworkAAppId", {textOrNil(ids, "vungle")});
+                module->perform("setNetworkBGameId", {textOrNil(ids, "u3d")});
+            }
+        }
+    }
+    initializeVideo();
+}
+
+void NSNetOperation::dealNormalAdData() {
+    json config = core::UserDefaults::standardUserDefaults().dictionaryForKey(kNormalKey);
+    if (!config.is_object()) return;
+    if (!boolValue(config.value("ADswitch", json())) || normalDrawDone.exchange(true)) return;
+    json data = config.value("data", json());
+    long long percentage = data.is_object() ? integerValue(data.value("percentage", json())) : 0;
+    unsigned long sum = 0;
+    for (int i = 0; i < 11; ++i)
+        sum += static_cast<unsigned long>(draw()) % 100;
+    unsigned long a = sum / 10;
+    if (a >= static_cast<unsigned long>(percentage)) return;
+    auto cls = core::ClassRegistry::shared().lookup("sdkMogoHelper");
+    auto helper = cls ? cls->perform("shareHelper").object : nullptr;
+    if (!helper) return;
+    helper->perform("setIPadMogoKey", {textOrNil(data, "iPad")});
+    helper->perform("setIPhoneMogoKey", {textOrNil(data, "iPhone")});
+    helper->perform("setControl", {core::Value(json(true))});
+    helper->perform("reloadAll");
+}
+
+void NSNetOperation::initializeVideo() {
+    core::Queue::main()->async([] {
+        if (auto module = videoModule()) module->perform("preload");
+    });
+}

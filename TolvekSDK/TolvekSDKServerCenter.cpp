@@ -1,0 +1,308 @@
+#include "TolvekSDK/TolvekSDKServerCenter.h"
+#include "TolvekSDK/TolvekSDKCustomAdImage.h"
+#include "TolvekSDK/TolvekSDKNotifications.h"
+#include "TolvekSDK/TolvekSDKRequestType.h"
+#include "TolvekSDK/TolvekSDKServerReply.h"
+#include "TolvekSDK/TolvekSDKUtilInner.h"
+#include "platform/core/Group.h"
+#include "platform/core/Http.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kActiveKey = "com.corvantis.tolveksdk.active";
+
+std::mutex builderMutex;
+TolvekSDKServerCenter::WallCacheBuilder wallCacheBuilder;
+
+std::optional<json> send(int type) {
+    auto request = TolvekSDKUtilInner::getSDKRequestByTypeWithObj(type, nullptr);
+    if (!request) return std::nullopt;
+    return TolvekSDKServerReply::dataOf(core::Http::send(*request), type);
+}
+
+std::optional<std::string> textField(const json& record, const char* key) {
+    auto it = record.find(key);
+    if (it == record.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+} // namespace
+
+std::shared_ptr<TolvekSDKServerCenter> TolvekSDKServerCenter::defaultCenter() {
+    static std::shared_ptr<TolvekSDKServerCenter> instance;
+    static core::OnceFlag flag;
+    core::once(flag, [] {
+        instance = std::make_shared<TolvekSDKServerCenter>();
+        instance->LoadData();
+    });
+    return instance;
+}
+
+void TolvekSDKServerCenter::setWallCacheBuilder(WallCacheBuilder builder) {
+    std::lock_guard lock(builderMutex);
+    wallCacheBuilder = std::move(builder);
+}
+
+void TolvekSDKServerCenter::LoadData() {
+    sendInstallReport();
+    setReivewCondition(true);
+    std::weak_ptr<TolvekSDKServerCenter> weak = weak_from_this();
+    core::NotificationCenter::defaultCenter().addObserver(
+        TolvekSDKReviewSwitchNotification, core::Queue::main(), [weak](const core::Notification& n) {
+            auto self = weak.lock();
+            if (!self || !n.userInfo.is_object()) return;
+            auto it = n.userInfo.find("isReview");
+            if (it != n.userInfo.end() && (it->is_number() || it->is_boolean()))
+                self->setReivewCondition(*it);
+        });
+
+    connectQueue_ = core::Queue::serial("TolvekSDKServerConnect");
+    auto group = core::Group::create();
+    for (int type : {TolvekSDKRequestReviewSwitch, TolvekSDKRequestOnlineParameters, TolvekSDKRequestCustomAd,
+                     TolvekSDKRequestRecommendWall, TolvekSDKRequestPlatformAdConfig}) {
+        auto self = shared_from_this();
+        group->async(connectQueue_, [self, type] { self->fetch(type); });
+    }
+    auto self = shared_from_this();
+    group->notify(core::Queue::main(), [self] { self->finishStartup(); });
+}
+
+void TolvekSDKServerCenter::sendInstallReport() {
+    auto activeKey = TolvekSDKUtilInner::getValueFromConfig({"sdk_info", "activeKey"});
+    if (activeKey.is_null()) return;
+    auto& defaults = core::UserDefaults::standardUserDefaults();
+    if (defaults.boolForKey(kActiveKey)) return;
+    // The flag goes first, so a report that fails is never repeated.
+    defaults.setBool(kActiveKey, true);
+    core::Queue::global(core::Queue::Priority::High)->async([activeKey] {
+        if (auto request =
+                TolvekSDKUtilInner::getSDKRequestByTypeWithObj(TolvekSDKRequestInstallReport, activeKey))
+            core::Http::send(*request);
+    });
+}
+
+void TolvekSDKServerCenter::fetch(int type) {
+    if (auto data = send(type)) onFetched(type, *data);
+}
+
+void TolvekSDKServerCenter::onFetched(int type, const json& data) {
+    auto& center = core::NotificationCenter::defaultCenter();
+    auto self = shared_from_this();
+    switch (type) {
+    case TolvekSDKRequestReviewSwitch: {
+        auto it = data.find("isInReviewing");
+        if (it == data.end() || !it->is_number()) return;
+        bool review = static_cast<long long>(it->get<double>()) != 0;
+        core::Queue::main()->async([&center, review] {
+            center.post(TolvekSDKReviewSwitchNotification, {{"isReview", review}});
+        });
+        break;
+    }
+    case TolvekSDKRequestOnlineParameters: {
+        if (data.empty()) return;
+        json params = json::object();
+        for (const auto& entry : data)
+            if (entry.is_object() && entry.contains("name") && entry.contains("value") &&
+                entry["name"].is_string())
+                params[entry["name"].get<std::string>()] = entry["value"];
+        setOnlineParameters(params);
+        break;
+    }
+    case TolvekSDKRequestCustomAd:
+        setCustomAdData(data);
+        core::Queue::main()->async([self, data] { self->customAdArrived(data); });
+        break;
+    case TolvekSDKRequestRecommendWall:
+        setRecommendWallData(data);
+        core::Queue::main()->async([&center, data] {
+            center.post(TolvekSDKRecommendWallNotification, {{"rWall", data}});
+        });
+        break;
+    case TolvekSDKRequestPlatformAdConfig:
+        core::Queue::main()->async([&center, data] {
+            center.post(TolvekSDKAdPlatformConfigNotification, {{"adconfig", data}});
+        });
+        break;
+    default:
+        break;
+    }
+}
+
+void TolvekSDKServerCenter::customAdArrived(const json& ad) {
+    core::NotificationCenter::defaultCenter().post(TolvekSDKCustomAdNotification, {{"ad", ad}});
+    if (!needShow) return;
+    needShow = false;
+    applyCustomAdCloseCompletionHandler(s_confirm, s_close, nullptr);
+}
+
+void TolvekSDKServerCenter::finishStartup() {
+    connectQueue_.reset();
+    core::NotificationCenter::defaultCenter().post(TolvekSDKFetchedAllDataNotification);
+    if (recommendWallData().is_null()) return;
+    WallCacheBuilder builder;
+    {
+        std::lock_guard lock(builderMutex);
+        builder = wallCacheBuilder;
+    }
+    if (builder) builder(*this);
+}
+
+bool TolvekSDKServerCenter::fetchReviewStatus() const {
+    json v = reivewCondition();
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return static_cast<long long>(v.get<double>()) != 0;
+    return false;
+}
+
+json TolvekSDKServerCenter::getOnlineParameterByKey(const std::string& name) const {
+    json params = onlineParameters();
+    if (!params.is_object()) return nullptr;
+    auto it = params.find(name);
+    return it == params.end() ? json(nullptr) : *it;
+}
+
+json TolvekSDKServerCenter::getRecommendWallData() const {
+    return recommendWallData();
+}
+
+void TolvekSDKServerCenter::reportErrorReasonPlace(long code, const std::string& reason,
+                                                   const std::string& place) {
+    TolvekSDKServerReply::reportError(code, reason, place);
+}
+
+// Showing the custom ad.
+
+void TolvekSDKServerCenter::applyCustomAdCloseCompletionHandler(const std::string& confirm,
+                                                                const std::string& close,
+                                                                CustomAdHandler completion) {
+    auto done = [&completion](const json& ad) {
+        if (completion) completion(ad);
+    };
+    json record = customAdData();
+    if (!record.is_object()) {
+        done(nullptr);
+        needShow = true;
+        s_confirm = confirm;
+        s_close = close;
+        return;
+    }
+    if (adShowing) return;
+    adShowing = true;
+    auto showType = record.find("showType");
+    if (showType == record.end() || !showType->is_number()) {
+        adShowing = false;
+        done(nullptr);
+        return;
+    }
+    auto jumpUrl = textField(record, "jumpUrl"), title = textField(record, "title"),
+         content = textField(record, "content"), image = textField(record, "image"),
+         projectKey = textField(record, "projectKey");
+    long long type = static_cast<long long>(showType->get<double>());
+    switch (type) {
+    case 0:
+        if (jumpUrl && title && content) {
+            a_url = jumpUrl;
+            a_p_key = projectKey;
+            ui::AlertView::make(*title, *content, weak_from_this(), close, {confirm})->show();
+        }
+        adShowing = false;
+        done(nullptr);
+        return;
+    case 1:
+        adShowing = false;
+        if (!completion) return;
+        completion(record);
+        reloadCustomAdData();
+        return;
+    case 2:
+    case 3:
+        if (jumpUrl && image)
+            showImageAd(record, *jumpUrl, *image, projectKey);
+        else
+            adShowing = false;
+        done(nullptr);
+        return;
+    default:
+        adShowing = false;
+        done(nullptr);
+        return;
+    }
+}
+
+void TolvekSDKServerCenter::showImageAd(const json&, const std::string& jumpUrl, const std::string& image,
+                                        const std::optional<std::string>& projectKey) {
+    auto self = shared_from_this();
+    core::Queue::global(core::Queue::Priority::High)->async([self, jumpUrl, image, projectKey] {
+        auto picture = TolvekSDKCustomAdImage::obtain(image);
+        core::Queue::main()->async([self, picture, jumpUrl, projectKey] {
+            if (picture) TolvekSDKCustomAdImage::present(picture, jumpUrl, projectKey);
+            self->adShowing = false;
+        });
+    });
+}
+
+void TolvekSDKServerCenter::alertViewClickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
+    if (buttonIndex == 1 && a_url) {
+        std::string url = TolvekSDKUtilInner::jumpURLText(*a_url);
+        if (ui::Application::shared().canOpenURL(url)) ui::Application::shared().openURL(url);
+    }
+    reloadCustomAdData();
+}
+
+void TolvekSDKServerCenter::reloadCustomAdData() {
+    auto self = shared_from_this();
+    core::Queue::global(core::Queue::Priority::High)->async([self] {
+        auto data = send(TolvekSDKRequestCustomAd);
+        if (!data) return;
+        self->setCustomAdData(*data);
+        core::Queue::main()->async([self, ad = *data] { self->customAdArrived(ad); });
+    });
+}
+
+// Properties.
+
+json TolvekSDKServerCenter::reivewCondition() const {
+    std::lock_guard lock(mutex_);
+    return reivewCondition_;
+}
+void TolvekSDKServerCenter::setReivewCondition(const json& value) {
+    std::lock_guard lock(mutex_);
+    reivewCondition_ = value;
+}
+json TolvekSDKServerCenter::onlineParameters() const {
+    std::lock_guard lock(mutex_);
+    return onlineParameters_;
+}
+void TolvekSDKServerCenter::setOnlineParameters(const json& value) {
+    std::lock_guard lock(mutex_);
+    onlineParameters_ = value;
+}
+json TolvekSDKServerCenter::customAdData() const {
+    std::lock_guard lock(mutex_);
+    return customAdData_;
+}
+void TolvekSDKServerCenter::setCustomAdData(const json& value) {
+    std::lock_guard lock(mutex_);
+    customAdData_ = value;
+}
+json TolvekSDKServerCenter::recommendWallData() const {
+    std::lock_guard lock(mutex_);
+    return recommendWallData_;
+}
+void TolvekSDKServerCenter::setRecommendWallData(const json& value) {
+    std::lock_guard lock(mutex_);
+    recommendWallData_ = value;
+}
+json TolvekSDKServerCenter::recommendWallCache() const {
+    std::lock_guard lock(mutex_);
+    return recommendWallCache_;
+}
+void TolvekSDKServerCenter::setRecommendWallCache(const json& value) {
+    std::lock_guard lock(mutex_);
+    recommendWallCache_ = value;
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include "platform/core/Queue.h"
+#include "platform/ui/AlertView.h"
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+// The SDK-server client, one per process: the install report, the start-up
+// fetches, the review state, online parameters, the current custom ad and
+// the cross-promotion list.
+class TolvekSDKServerCenter : public ui::AlertViewDelegate,
+                              public std::enable_shared_from_this<TolvekSDKServerCenter> {
+  public:
+    // Receives the custom-ad record for the application to draw, or null.
+    using CustomAdHandler = std::function<void(const nlohmann::json& ad)>;
+    // Builds the wall image cache once the start-up fetches have ended.
+    using WallCacheBuilder = std::function<void(TolvekSDKServerCenter&)>;
+
+    static std::shared_ptr<TolvekSDKServerCenter> defaultCenter();
+
+    bool fetchReviewStatus() const;
+    nlohmann::json getOnlineParameterByKey(const std::string& name) const;
+    nlohmann::json getRecommendWallData() const;
+    static void reportErrorReasonPlace(long code, const std::string& reason, const std::string& place);
+
+    // Custom ad (main thread).
+    void applyCustomAdCloseCompletionHandler(const std::string& confirm, const std::string& close,
+                                             CustomAdHandler completion);
+    void reloadCustomAdData();
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+
+    // Properties; each value is replaced whole.
+    nlohmann::json reivewCondition() const;
+    void setReivewCondition(const nlohmann::json& value);
+    nlohmann::json onlineParameters() const;
+    void setOnlineParameters(const nlohmann::json& value);
+    nlohmann::json customAdData() const;
+    void setCustomAdData(const nlohmann::json& value);
+    nlohmann::json recommendWallData() const;
+    void setRecommendWallData(const nlohmann::json& value);
+    nlohmann::json recommendWallCache() const;
+    void setRecommendWallCache(const nlohmann::json& value);
+
+    // Custom-ad show state (main thread).
+    bool adShowing = false;
+    bool needShow = false;
+    std::string s_confirm, s_close;
+    std::optional<std::string> a_url, a_p_key;
+
+    static void setWallCacheBuilder(WallCacheBuilder builder);
+
+    TolvekSDKServerCenter() = default;
+
+  private:
+    void LoadData();
+    void sendInstallReport();
+    void fetch(int type);
+    void onFetched(int type, const nlohmann::json& data);
+    void customAdArrived(const nlohmann::json& ad);
+    void finishStartup();
+    void showImageAd(const nlohmann::json& record, const std::string& jumpUrl, const std::string& image,
+                     const std::optional<std::string>& projectKey);
+
+    mutable std::mutex mutex_;
+    nlohmann::json reivewCondition_ = true;
+    nlohmann::json onlineParameters_, customAdData_, recommendWallData_, recommendWallCache_;
+    std::shared_ptr<core::Queue> connectQueue_;
+};

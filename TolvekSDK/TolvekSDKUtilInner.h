@@ -1,0 +1,48 @@
+#pragma once
+#include "TolvekSDK/TolvekSDKRequestType.h"
+#include "platform/core/HttpRequest.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Geometry.h"
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Stateless helpers of the SDK: the configuration file, its strings table,
+// alerts, digests and the SDK-server requests.
+class TolvekSDKUtilInner {
+  public:
+    // The configuration value at a key path from the file's root, or null.
+    // A step that is missing or not a dictionary gives null (a wrong type is
+    // logged).
+    static nlohmann::json getValueFromConfig(const std::vector<std::string>& path);
+    // The value as a text; nullopt when missing or not a text.
+    static std::optional<std::string> configString(const std::vector<std::string>& path);
+
+    static std::string getSDKLocalizeString(const std::string& key);
+    // A one-button alert; shown on the main thread whatever thread asks.
+    static void showAlertWithTitleAndMessage(const std::string& title, const std::string& message);
+    static std::string md5(const std::string& text);
+
+    // The request of a kind, ready to send; nullopt when none can be built.
+    static std::optional<core::HttpRequest> getSDKRequestByTypeWithObj(int type, const nlohmann::json& obj);
+    // "/?" and the text pairs of the dictionary; null assign/split mean "=" and "&".
+    // Keys and values are percent-encoded.
+    static std::string createQueryStringAssignSplit(const nlohmann::ordered_json& pairs,
+                                                    const std::optional<std::string>& assign,
+                                                    const std::optional<std::string>& split);
+    static std::string getUserAgent();
+    static std::string getIDFA();
+    // Scheme and host of the SDK server (deployment setting).
+    static std::string getServerAPI();
+    static ui::Size getScreenSizeForOriented(int orientation);
+    // A jump URL as opened: unchanged when it has a scheme ("://"), else "http://" in front.
+    static std::string jumpURLText(const std::string& url);
+    // The server centre's review state (creates the centre when needed).
+    static bool getReviewStatus();
+
+    // Seconds a request to the SDK server may take in all.
+    static constexpr double kRequestTimeout = 15.0;
+    static constexpr double kConnectTimeout = 8.0;
+};

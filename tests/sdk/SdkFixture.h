@@ -1,0 +1,89 @@
+#pragma once
+#include "platform/core/Bundle.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Plist.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "tests/support/SdkServerStandIn.h"
+#include "tests/support/TempHome.h"
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A fresh home, a small main bundle whose SDK configuration a test can
+// rewrite, a key window, the SDK server stand-in and the log lines.
+class SdkFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        core::ManualClock::install();
+        namespace fs = std::filesystem;
+        fs::path source = std::getenv("VELNORIT_RESOURCES") ? std::getenv("VELNORIT_RESOURCES") : "resources";
+        bundle_ = home_.path() / "Bundle";
+        fs::create_directories(bundle_ / "zh-Hans.lproj");
+        fs::copy_file(source / "Info.plist", bundle_ / "Info.plist");
+        fs::copy_file(source / "zh-Hans.lproj/TolvekSDKLocalize.strings",
+                      bundle_ / "zh-Hans.lproj/TolvekSDKLocalize.strings");
+        fs::copy(source / "TolvekSDKResource.bundle", bundle_ / "TolvekSDKResource.bundle",
+                 fs::copy_options::recursive);
+        writeConfig(defaultConfig());
+        core::Bundle::setMainBundlePath(bundle_);
+        core::Log::setSink([this](core::Log::Level, const std::string& line) {
+            std::lock_guard lock(logMutex_);
+            log_.push_back(line);
+        });
+        window_ = ui::Window::makeFullScreen();
+        window_->makeKeyAndVisible();
+        server_.install();
+    }
+    void TearDown() override { core::Log::setSink({}); }
+
+    static nlohmann::json defaultConfig() {
+        return {{"sdk_info",
+                 {{"app_Key", "KEY1"}, {"appSerect", "SEC1"}, {"usr", "usr1"}, {"activeKey", "ACT1"}}},
+                {"AppInfo", {{"channel", "chan"}, {"itunes_id", "777"}}},
+                {"VideoAds", {{"Vungle", {{"appid", "V1"}}}, {"UnityAds", {{"GameID", "G1"}}}}}};
+    }
+    void writeConfig(const nlohmann::json& config) {
+        ASSERT_TRUE(core::Plist::writeXmlFile(bundle_ / "TolvekSDKConfig.plist", config));
+    }
+    std::vector<std::string> log() {
+        std::lock_guard lock(logMutex_);
+        return log_;
+    }
+    size_t logCount(const std::string& line) {
+        size_t n = 0;
+        for (const auto& l : log())
+            n += l == line;
+        return n;
+    }
+    bool pump(const std::function<bool()>& done, double seconds = 5.0) {
+        return core::RunLoop::main().runUntil(done, seconds);
+    }
+    // Lets queued main-thread work run for a short real time.
+    void settle(double seconds = 0.2) {
+        pump([] { return false; }, seconds);
+    }
+    // Names of the notifications posted from now on, in order.
+    std::shared_ptr<std::vector<std::string>> recordNotifications(const std::string& name = {}) {
+        auto names = std::make_shared<std::vector<std::string>>();
+        core::NotificationCenter::defaultCenter().addObserver(
+            name, nullptr, [names](const core::Notification& n) { names->push_back(n.name); });
+        return names;
+    }
+
+    testsupport::TempHome home_;
+    std::filesystem::path bundle_;
+    std::shared_ptr<ui::Window> window_;
+    testsupport::SdkServerStandIn server_;
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
+};
