@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// The points balance and the rules that award points: once a day, once
+// ever, or on return to the app after rating it or installing an offered app.
+// Also when the home screen may ask for a rating, the first run of a new
+// build, the time of leaving the app, and the status bar around full-screen
+// views. Main thread only.
+//
+// Dates are compared in whole seconds since 1970 (64-bit).
+class CommentSlove {
+  public:
+    // The daily award: `points` under `key` unless `key` was awarded less
+    // than 86401 s ago (then the alert "提示" with `title`, when not empty).
+    static void sloveScroesWithCheckAndMarksAndTitle(const std::string& key, int points,
+                                                     const std::string& title);
+    // The once-ever award: `points` under `key` unless `key` was ever awarded.
+    static void sloveScroesWithAssessAndMarks(const std::string& key, int points);
+    // The pending-reward check on return to the app: the once-ever award when
+    // the pending scheme opens, or, without a scheme, after 21 s or more
+    // away. The pending key and scheme are cleared in any case.
+    static void sloveScroesWithIsReachTimeAndMark(const std::string& key, int points);
+
+    // An alert titled "温馨提示" with the given buttons and no delegate.
+    static void showGainCoinAlertAndCancelButtonAndOKButton(const std::string& message,
+                                                            const std::optional<std::string>& cancel,
+                                                            const std::optional<std::string>& ok);
+
+    // Asks the More screen to redraw the balance; nothing while none exists.
+    static void updateScroes();
+    // What `updateScroes` runs (the More screen sets it while it exists; an
+    // empty function removes it).
+    static void setUpdateScroesHandler(std::function<void()> handler);
+
+    // Whether the home screen may ask for a rating now: yes at most once per 86400 s.
+    static bool sloveEveryGood();
+    // Records the time the app went to the background ("outSoftware").
+    static void sloveExitProgramTime();
+    // Yes once for each build newer than any that ran before.
+    static bool isFirstUserThisVersion();
+
+    // Hide or show the status bar, on system versions 7.0 and later only.
+    static void hideStatue();
+    static void showStatue();
+
+    // Not used by the app's screens.
+    static void sloveLauchTime();
+    static void sloveScroesWithEveryDay();
+    static bool isBigVersionUpdate();
+
+    // The balance ("adWallScroes", 0 when absent).
+    static float scroes();
+    // Whether `key` may be used as an award key: it must not be one of the
+    // app's own user-defaults keys, which an award would overwrite.
+    static bool isAwardKeyAllowed(const std::string& key);
+    // Whole seconds since 1970 of a date (truncated toward zero).
+    static int64_t wholeSeconds(double secondsSince1970);
+
+  private:
+    static bool awardAllowed(const std::string& key, int points);
+    static void giveAward(const std::string& key, int points);
+};

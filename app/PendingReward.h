@@ -1,0 +1,26 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+// The award to test when the app becomes active again, set just before the
+// app sends the user to the store (rating) or to an offer's download page.
+// Lives only in the process; main thread only.
+extern std::string pendingRewardKey;    // the award key; empty means none
+extern int pendingRewardPoints;         // the points of that award
+extern std::string pendingRewardScheme; // proves an install when it opens; empty: time away decides
+
+class PendingReward {
+  public:
+    // Sets all three at once.
+    static void set(const std::string& key, int points, const std::string& scheme);
+    // Whether a pending reward waits for the return to the app.
+    static bool isSet() { return !pendingRewardKey.empty(); }
+
+    // Points given by an outside source (an offer's "score": a number or a
+    // numeric text), as their integer value. nullopt unless that value is
+    // positive and fits an int, so a bad value never reaches the balance.
+    static std::optional<int> pointsFromOutside(const nlohmann::json& value);
+};

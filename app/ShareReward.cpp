@@ -1,0 +1,3 @@
+#include "app/ShareReward.h"
+
+bool shareRewardArmed = false;

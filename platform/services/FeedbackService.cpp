@@ -1,0 +1,82 @@
+#include "platform/services/FeedbackService.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Queue.h"
+#include "platform/services/FeedbackScreen.h"
+#include "platform/ui/NavigationController.h"
+
+namespace services {
+
+FeedbackService& FeedbackService::shared() {
+    static FeedbackService service;
+    return service;
+}
+
+void FeedbackService::record(const std::string& call, const std::string& appKey) {
+    log_.push_back(call);
+    lastAppKey_ = appKey;
+}
+
+void FeedbackService::checkNewReplies(const std::string& appKey) {
+    nlohmann::json userInfo;
+    {
+        std::lock_guard lock(mutex_);
+        record("checkNewReplies", appKey);
+        if (!newReplies_.empty()) userInfo = {{"newReplies", newReplies_}};
+        newReplies_ = nlohmann::json::array();
+    }
+    core::Queue::main()->async([userInfo] {
+        core::NotificationCenter::defaultCenter().post(FeedbackCheckFinishedNotification, userInfo);
+    });
+}
+
+std::shared_ptr<FeedbackScreen>
+FeedbackService::openFeedbackScreen(const std::shared_ptr<ui::ViewController>& from,
+                                    const std::string& appKey) {
+    {
+        std::lock_guard lock(mutex_);
+        record("openFeedbackScreen", appKey);
+    }
+    auto screen = FeedbackScreen::make();
+    screen->setAppKey(appKey);
+    if (!from) return screen;
+    if (auto nav = from->navigationController())
+        nav->pushViewController(screen, true);
+    else
+        from->presentViewController(screen, true);
+    return screen;
+}
+
+std::optional<FeedbackError> FeedbackService::post(const std::string& appKey, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    record("post", appKey);
+    posts_.push_back({appKey, text});
+    return postError_;
+}
+
+void FeedbackService::setNewReplies(nlohmann::json replies) {
+    std::lock_guard lock(mutex_);
+    newReplies_ = replies.is_array() ? std::move(replies) : nlohmann::json::array();
+}
+
+void FeedbackService::setPostError(std::optional<FeedbackError> error) {
+    std::lock_guard lock(mutex_);
+    postError_ = std::move(error);
+}
+
+std::vector<std::string> FeedbackService::log() const {
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+std::vector<FeedbackService::Post> FeedbackService::posts() const {
+    std::lock_guard lock(mutex_);
+    return posts_;
+}
+
+std::string FeedbackService::lastAppKey() const {
+    std::lock_guard lock(mutex_);
+    return lastAppKey_;
+}
+
+} // namespace services

@@ -1,0 +1,134 @@
+#include "tests/points/PointsFixture.h"
+
+#include <climits>
+
+namespace {
+
+class AwardsTest : public PointsTest {};
+
+TEST_F(AwardsTest, DailyAwardComesBackAfter86401Seconds) {
+    double first = now();
+    CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-WX", 10, "");
+    EXPECT_FLOAT_EQ(balance(), 10);
+    expectGainAlert(10);
+    EXPECT_EQ(defaults().dateForKey("shareTime-WX"), first);
+    EXPECT_EQ(refreshes, 1);
+
+    advance(86400);
+    CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-WX", 10, "");
+    EXPECT_FLOAT_EQ(balance(), 10);
+    EXPECT_EQ(alertCount(), 0u);
+    EXPECT_EQ(defaults().dateForKey("shareTime-WX"), first);
+
+    advance(1);
+    CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-WX", 10, "");
+    EXPECT_FLOAT_EQ(balance(), 20);
+    expectGainAlert(10);
+    EXPECT_EQ(defaults().dateForKey("shareTime-WX"), now());
+    EXPECT_EQ(refreshes, 2);
+}
+
+TEST_F(AwardsTest, RepeatedDailyAwardWithAMessageShowsItAndGivesNothing) {
+    CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-QQ", 10, "");
+    expectGainAlert(10);
+    advance(3600);
+    CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-QQ", 10, "明天再来");
+    auto alert = lastAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), "明天再来");
+    ASSERT_EQ(alert->numberOfButtons(), 1);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+    EXPECT_FLOAT_EQ(balance(), 10);
+}
+
+TEST_F(AwardsTest, DailyAwardAcrossTheEndOfThe32BitSeconds) {
+    // 2^31 s after 1970 falls between the two awards; a 32-bit difference
+    // would come out negative and refuse the second one.
+    clock->setWallTime(2147483647.0 - 1000);
+    CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-WX", 10, "");
+    advance(86401);
+    CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-WX", 10, "");
+    EXPECT_FLOAT_EQ(balance(), 20);
+}
+
+TEST_F(AwardsTest, OnceEverAwardIsGivenOnlyTheFirstTime) {
+    defaults().setFloat("adWallScroes", 130.5f);
+    CommentSlove::sloveScroesWithAssessAndMarks("badAssessTime", 20);
+    EXPECT_FLOAT_EQ(balance(), 150.5f);
+    expectGainAlert(20);
+
+    advance(400 * 86400.0);
+    CommentSlove::sloveScroesWithAssessAndMarks("badAssessTime", 20);
+    EXPECT_FLOAT_EQ(balance(), 150.5f);
+    EXPECT_EQ(alertCount(), 0u);
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(AwardsTest, AwardUnderOneOfTheAppsOwnKeysIsRefused) {
+    const char* reserved[] = {
+        "adWallScroes", "useArray",    "AppVersion",      "com.corvantis.velnorit.VideoUnlock",
+        "inSoftware",   "outSoftware", "showGoodAssesst", "firstLaunchTime"};
+    defaults().setFloat("adWallScroes", 42);
+    defaults().setObject("useArray", nlohmann::json::array({{{"name", "a"}}}));
+    defaults().setInteger("com.corvantis.velnorit.VideoUnlock", 3);
+    auto before = defaults().objectForKey("useArray");
+    for (const char* key : reserved) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(CommentSlove::isAwardKeyAllowed(key));
+        CommentSlove::sloveScroesWithAssessAndMarks(key, 50);
+        CommentSlove::sloveScroesWithCheckAndMarksAndTitle(key, 50, "");
+        EXPECT_EQ(alertCount(), 0u);
+    }
+    EXPECT_FLOAT_EQ(balance(), 42);
+    EXPECT_EQ(defaults().objectForKey("useArray"), before);
+    EXPECT_EQ(defaults().integerForKey("com.corvantis.velnorit.VideoUnlock"), 3);
+    EXPECT_FALSE(defaults().dateForKey("AppVersion"));
+    EXPECT_EQ(refreshes, 0);
+    // Near misses are ordinary award keys.
+    EXPECT_TRUE(CommentSlove::isAwardKeyAllowed("adWallScroes2"));
+    EXPECT_TRUE(CommentSlove::isAwardKeyAllowed("useArray "));
+}
+
+TEST_F(AwardsTest, AwardOfNoOrNegativePointsIsRefusedAndLeavesTheKeyFree) {
+    CommentSlove::sloveScroesWithAssessAndMarks("offer", 0);
+    CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-x", -10, "");
+    EXPECT_EQ(alertCount(), 0u);
+    EXPECT_FALSE(defaults().dateForKey("offer"));
+    EXPECT_FALSE(defaults().dateForKey("shareTime-x"));
+    CommentSlove::sloveScroesWithAssessAndMarks("offer", 5);
+    EXPECT_FLOAT_EQ(balance(), 5);
+}
+
+TEST(PendingRewardPoints, OutsidePointsAreUsedOnlyWhenPositiveAndWithinAnInt) {
+    struct Case {
+        nlohmann::json value;
+        std::optional<int> points;
+    };
+    const Case cases[] = {
+        {50, 50},
+        {"30", 30},
+        {" 12.7 points", 12},
+        {99.9, 99},
+        {2147483647, INT_MAX},
+        {2147483648LL, std::nullopt},
+        {"99999999999", std::nullopt},
+        {1e300, std::nullopt},
+        {0, std::nullopt},
+        {0.5, std::nullopt},
+        {-5, std::nullopt},
+        {"-5", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"inf", std::nullopt},
+        {true, std::nullopt},
+        {nullptr, std::nullopt},
+        {nlohmann::json::array({5}), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        EXPECT_EQ(PendingReward::pointsFromOutside(c.value), c.points);
+    }
+}
+
+} // namespace
