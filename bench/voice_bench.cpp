@@ -36,6 +36,7 @@ std::filesystem::path gHome;
 std::string gRecording;
 std::map<std::string, double> gSeconds; // mean seconds per run, by name
 double gAppPeak = 0;                    // ru_maxrss after the app's runs
+double gStartPeak = 0;                  // ru_maxrss before any work (libraries loaded)
 
 double peakMegabytes() {
     rusage usage{};
@@ -174,6 +175,7 @@ BENCHMARK(BM_AppSavePath)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_LibrariesInMemory)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
+    gStartPeak = peakMegabytes();
     makeRecording();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -185,8 +187,9 @@ int main(int argc, char** argv) {
                         b->second, a->second / b->second);
     }
     // The app's benchmarks run first: their peak is the process's before the baseline ran.
-    std::printf("peak memory (ru_maxrss): app save path %.1f MB, whole run %.1f MB\n", gAppPeak,
-                peakMegabytes());
+    std::printf(
+        "peak memory (ru_maxrss): at start %.1f MB, app save path %.1f MB (+%.1f), whole run %.1f MB\n",
+        gStartPeak, gAppPeak, gAppPeak - gStartPeak, peakMegabytes());
     std::error_code ec;
     std::filesystem::remove_all(gHome, ec);
     return 0;
