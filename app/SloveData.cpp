@@ -1,0 +1,177 @@
+#include "app/SloveData.h"
+
+#include "app/SloveRecord.h"
+#include "app/StringUtil.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Files.h"
+#include "platform/core/Queue.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/DeviceIdProvider.h"
+#include "platform/services/HttpUploadClient.h"
+#include "platform/services/JsonReader.h"
+#include "platform/services/QQMessenger.h"
+#include "platform/services/WeChatMessenger.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/components/ActivityHud.h"
+#include "platform/ui/components/ToastView.h"
+
+namespace {
+
+std::string localized(const std::string& key) {
+    return core::Bundle::mainBundle().localizedString(key);
+}
+
+bool isWebUrl(const std::string& text) {
+    return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+}
+
+// The stored file's URL of a reply, when the reply says the file was stored.
+std::optional<std::string> storedUrl(const nlohmann::json& reply) {
+    if (!reply.is_object()) return std::nullopt;
+    auto message = reply.find("message");
+    if (message == reply.end() || !message->is_string() || *message != "SUCCESS") return std::nullopt;
+    auto data = reply.find("data");
+    if (data == reply.end() || !data->is_object()) return std::nullopt;
+    auto path = data->find("pathAbs");
+    if (path == data->end() || !path->is_string() || !isWebUrl(path->get<std::string>())) return std::nullopt;
+    return path->get<std::string>();
+}
+
+void failOnMain(const std::string& description, void (*handler)(const std::string&)) {
+    core::Queue::main()->async([description, handler] { handler(description); });
+}
+
+} // namespace
+
+std::optional<std::string> SloveData::uploadUrl() {
+    auto base = core::Settings::getString("fileServer.base");
+    if (!base || !isWebUrl(*base)) return std::nullopt;
+    while (!base->empty() && base->back() == '/')
+        base->pop_back();
+    return *base + "/" + kUploadPath;
+}
+
+std::string SloveData::authenticationCode(const std::string& deviceId) {
+    return StringUtil::md5Digest(deviceId + core::Settings::getString("fileServer.authSuffix").value_or(""));
+}
+
+void SloveData::uploadFileAndNameAndNeedMp3AndImageName(const std::string& path, const std::string& name,
+                                                        bool needMp3, const std::string& imageName) {
+    auto fail = [](const std::string& description) {
+        failOnMain(description, [](const std::string& d) { handleFailure(d); });
+    };
+    auto url = uploadUrl();
+    if (!url || !core::Settings::getString("fileServer.authSuffix")) {
+        fail("The file server is not configured.");
+        return;
+    }
+    std::string file = path;
+    if (needMp3) {
+        auto mp3 = SloveRecord::toMp3(path);
+        if (!mp3) {
+            fail("The voice could not be encoded.");
+            return;
+        }
+        file = *mp3;
+    }
+    std::string deviceId = services::DeviceIdProvider::deviceIdString();
+    services::HttpUploadClient::Upload upload;
+    upload.url = *url;
+    upload.headers = {{"device-id", deviceId},
+                      {"authentication-code", authenticationCode(deviceId)},
+                      {"Content-Type", "multipart/form-data"}};
+    upload.field = "file";
+    upload.file = file;
+    services::HttpUploadClient::postMultipartFile(
+        std::move(upload), [name, imageName](const std::string& text) { handleReply(text, name, imageName); },
+        [](const std::string& description) { handleFailure(description); });
+}
+
+void SloveData::handleReply(const std::string& responseText, const std::string& name,
+                            const std::string& imageName) {
+    ui::ActivityHud::removeActivity();
+    auto url = storedUrl(services::JsonReader::parseJson(responseText));
+    if (!url) {
+        ui::ToastView::setImageForType(ui::ToastType::Warning, ui::Image::imageNamed("face024.png"));
+        ui::ToastView::showTypedToast(localized("NoNetwork"), ui::ToastType::Warning);
+        return;
+    }
+    if (name == "微信好友")
+        sendWXAndFilePathAndImage(0, *url, imageName);
+    else if (name == "微信朋友圈")
+        sendWXAndFilePathAndImage(1, *url, imageName);
+    else if (name == "QQ")
+        sendToQQAndImageAndNeedAdd(*url, imageName, true);
+}
+
+void SloveData::handleFailure(const std::string& description) {
+    ui::ActivityHud::removeActivity();
+    showAlertTitleAndMessegeAndDelegateAndCancelButtonTitleAndOtherButtonTitles(
+        localized("AlertTitle"), description, {}, localized("AlertOKButton"), std::nullopt);
+}
+
+void SloveData::sendWXAndFilePathAndImage(int scene, const std::string& url, const std::string& imageName) {
+    if (!checkWX()) return;
+    services::WeChatMusicMessage message;
+    message.title = "语音消息";
+    message.description = "*/@#!%#~@$!!%$@#%!$";
+    message.thumbnail = ui::Image::imageNamed(imageName);
+    message.musicUrl = url;
+    message.musicDataUrl = url;
+    message.textOnly = false;
+    message.scene = scene;
+    services::WeChatMessenger::shared().sendMusicMessage(message);
+}
+
+void SloveData::sendToQQAndImageAndNeedAdd(const std::string& url, const std::string& imageName, bool add) {
+    if (!checkQQ()) return;
+    services::QQAudioMessage message;
+    message.url = url;
+    message.title = localized("ShareTitle");
+    message.description = localized("Sharedescription");
+    std::string fileName = add ? imageName + ".png" : imageName;
+    if (auto file = core::Bundle::mainBundle().pathForResource(fileName))
+        message.previewImage = core::Files::read(*file).value_or("");
+    services::QQMessenger::shared().sendAudioMessage(message);
+}
+
+bool SloveData::checkWX() {
+    auto& wechat = services::WeChatMessenger::shared();
+    const char* problem = !wechat.isClientInstalled()      ? "NoWX"
+                          : !wechat.isClientApiSupported() ? "NoSupportWX"
+                                                           : nullptr;
+    if (!problem) return true;
+    showAlertTitleAndMessegeAndDelegateAndCancelButtonTitleAndOtherButtonTitles(
+        localized("AlertTitle"), localized(problem), {}, localized("AlertOKButton"), std::nullopt);
+    return false;
+}
+
+bool SloveData::checkQQ() {
+    auto& qq = services::QQMessenger::shared();
+    const char* problem = !qq.isClientInstalled()      ? "NoQQ"
+                          : !qq.isClientApiSupported() ? "NoSupportQQ"
+                                                       : nullptr;
+    if (!problem) return true;
+    showAlertTitleAndMessegeAndDelegateAndCancelButtonTitleAndOtherButtonTitles(
+        localized("AlertTitle"), localized(problem), {}, localized("AlertOKButton"), std::nullopt);
+    return false;
+}
+
+void SloveData::showAlertTitleAndMessegeAndDelegateAndCancelButtonTitleAndOtherButtonTitles(
+    const std::string& title, const std::string& message, std::weak_ptr<ui::AlertViewDelegate> delegate,
+    const std::optional<std::string>& cancelButtonTitle, const std::optional<std::string>& otherButtonTitle) {
+    std::vector<std::string> others;
+    if (otherButtonTitle) others.push_back(*otherButtonTitle);
+    ui::AlertView::make(title, message, std::move(delegate), cancelButtonTitle, others)->show();
+}
+
+bool SloveData::needShowADView1s(bool flag) {
+    if (core::UserDefaults::standardUserDefaults().floatForKey("adWallScroes") > 600) return false;
+    return !flag;
+}
+
+bool SloveData::needShowADView2s() {
+    return core::UserDefaults::standardUserDefaults().floatForKey("adWallScroes") <= 600;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ui {
+class AlertViewDelegate;
+}
+
+// Upload of a voice to the file server and its sending to WeChat or QQ, with
+// the client checks. Targets are the menu texts "微信好友" (WeChat chat),
+// "微信朋友圈" (WeChat Moments) and "QQ"; any other target uploads and sends
+// nothing. The upload may start on a worker thread; its handlers, the sends
+// and the alerts run on the main thread.
+class SloveData {
+  public:
+    static constexpr const char* kUploadPath = "filecenter/wechatQuorelle/upload.jsp";
+
+    // Encodes `path` to MP3 first when `needMp3`, posts it and, on a stored
+    // file, sends its URL to `name` with `imageName`'s picture. Every outcome
+    // removes the activity indicator.
+    static void uploadFileAndNameAndNeedMp3AndImageName(const std::string& path, const std::string& name,
+                                                        bool needMp3, const std::string& imageName);
+    // Sends the music message to a chat (0) or Moments (1); nothing when WeChat is missing or too old.
+    static void sendWXAndFilePathAndImage(int scene, const std::string& url, const std::string& imageName);
+    // Sends the audio message; nothing when QQ is missing or too old.
+    static void sendToQQAndImageAndNeedAdd(const std::string& url, const std::string& imageName, bool add);
+
+    // YES when the client is installed and supports the interface; else an alert and NO.
+    static bool checkWX();
+    static bool checkQQ();
+
+    static void showAlertTitleAndMessegeAndDelegateAndCancelButtonTitleAndOtherButtonTitles(
+        const std::string& title, const std::string& message, std::weak_ptr<ui::AlertViewDelegate> delegate,
+        const std::optional<std::string>& cancelButtonTitle,
+        const std::optional<std::string>& otherButtonTitle);
+
+    static bool needShowADView1s(bool flag);
+    static bool needShowADView2s();
+
+    // The upload address: the "fileServer.base" setting and the upload path.
+    static std::optional<std::string> uploadUrl();
+    // The "authentication-code" header for a device id.
+    static std::string authenticationCode(const std::string& deviceId);
+
+  private:
+    static void handleReply(const std::string& responseText, const std::string& name,
+                            const std::string& imageName);
+    static void handleFailure(const std::string& description);
+};
