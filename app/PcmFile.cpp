@@ -116,17 +116,3 @@ std::optional<PcmFile::Layout> PcmFile::probe(const std::filesystem::path& path)
     if (ec) return std::nullopt;
     return parse(head.data(), got, fileSize);
 }
-
-std::optional<std::vector<uint8_t>> PcmFile::readWhole(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    auto end = in.tellg();
-    if (end < 0 || !in.seekg(0)) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(end));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(static_cast<size_t>(in.gcount())); // the file may have shrunk meanwhile
-    return bytes;
-}

@@ -27,9 +27,6 @@ class PcmFile {
     static std::optional<Layout> parse(const uint8_t* bytes, size_t size, uint64_t fileSize);
     // Reads only the head of the file to find its layout.
     static std::optional<Layout> probe(const std::filesystem::path& path);
-    // Reads the whole file into one buffer of its size (never mapped: the
-    // recorder may rewrite the file meanwhile). nullopt when unreadable.
-    static std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& path);
 
   private:
     static std::optional<Layout> parseWav(const uint8_t* bytes, size_t size, uint64_t fileSize);

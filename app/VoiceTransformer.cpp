@@ -113,7 +113,7 @@ std::optional<std::string> VoiceTransformer::transform(const std::string& record
                                                        const TransformSettings& settings, bool preview) {
     try {
         // One buffer of the file's size: a 60-s recording is about 10.6 MB.
-        auto bytes = PcmFile::readWhole(recording);
+        auto bytes = core::Files::readBytes(recording);
         if (!bytes) return std::nullopt;
         auto layout = PcmFile::parse(bytes->data(), bytes->size(), bytes->size());
         if (!layout || !layout->isInt16() || layout->bigEndian || layout->channels > 16) return std::nullopt;

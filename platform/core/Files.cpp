@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -77,19 +76,45 @@ bool Files::writeAtomic(const fs::path& p, const std::vector<uint8_t>& bytes) {
     return writeAtomic(p, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+namespace {
+// Reads a whole file straight into one buffer of its size.
+template <class Buffer> std::optional<Buffer> readInto(const fs::path& p) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    Buffer out;
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    // A file that grew while being read: take the rest too.
+    char more[65536];
+    for (ssize_t n; got == out.size() && (n = ::read(fd, more, sizeof more)) > 0;
+         got += static_cast<size_t>(n))
+        out.insert(out.end(), more, more + n);
+    ::close(fd);
+    out.resize(got);
+    return out;
+}
+} // namespace
+
 std::optional<std::string> Files::read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in || isFolder(p)) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return out.str();
+    return readInto<std::string>(p);
 }
 
 std::optional<std::vector<uint8_t>> Files::readBytes(const fs::path& p) {
-    auto text = read(p);
-    if (!text) return std::nullopt;
-    return std::vector<uint8_t>(text->begin(), text->end());
+    return readInto<std::vector<uint8_t>>(p);
 }
 
 std::optional<uint64_t> Files::size(const fs::path& p) {
