@@ -30,6 +30,7 @@ class SdkFixture : public ::testing::Test {
         bundle_ = home_.path() / "Bundle";
         fs::create_directories(bundle_ / "zh-Hans.lproj");
         fs::copy_file(source / "Info.plist", bundle_ / "Info.plist");
+        fs::copy_file(source / "Settings.json", bundle_ / "Settings.json");
         fs::copy_file(source / "zh-Hans.lproj/TolvekSDKLocalize.strings",
                       bundle_ / "zh-Hans.lproj/TolvekSDKLocalize.strings");
         fs::copy(source / "TolvekSDKResource.bundle", bundle_ / "TolvekSDKResource.bundle",

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace testsupport {
 
@@ -10,16 +11,19 @@ struct AdServerStandIn::State {
     std::mutex mutex;
     std::map<std::string, ScriptedReply> replies;
     size_t rejected = 0;
+    std::optional<std::string> user, pwd;
 };
 
 AdServerStandIn::AdServerStandIn() : state_(std::make_shared<State>()), server_(LoopbackServer::Mode::Https) {
+    // The credentials the deployment settings hold when the server starts.
+    state_->user = core::Settings::getString("adServer.aduser");
+    state_->pwd = core::Settings::getString("adServer.adpwd");
     for (const char* path : {kVideo, kNormal}) {
         state_->replies[path] = ScriptedReply(404, "");
         server_.handle(path, [state = state_, path = std::string(path)](const RecordedRequest& r) {
-            auto user = core::Settings::getString("adServer.aduser");
-            auto pwd = core::Settings::getString("adServer.adpwd");
             std::lock_guard lock(state->mutex);
-            if (!user || !pwd || r.header("aduser") != user || r.header("adpwd") != pwd) {
+            if (!state->user || !state->pwd || r.header("aduser") != state->user ||
+                r.header("adpwd") != state->pwd) {
                 ++state->rejected;
                 return ScriptedReply(401, "");
             }

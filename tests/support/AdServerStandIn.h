@@ -8,7 +8,7 @@ namespace testsupport {
 
 // A loopback ad server over HTTPS with the test certificate. "/fetchVideoData"
 // and "/newAPI" answer their scripted reply only when the "aduser"/"adpwd"
-// header pair matches the deployment settings (401 otherwise). `install`
+// header pair matches the deployment settings at its start (401 otherwise). `install`
 // points "adServer.base" and "adServer.caFile" at it.
 class AdServerStandIn {
   public:

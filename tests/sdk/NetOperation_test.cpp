@@ -1,0 +1,198 @@
+#include "TolvekSDK/NSNetOperation.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/UserDefaults.h"
+#include "tests/sdk/SdkFixture.h"
+#include "tests/support/AdServerStandIn.h"
+#include "tests/support/RefusedPort.h"
+#include <sys/wait.h>
+#include <unistd.h>
+
+using nlohmann::json;
+using testsupport::AdServerStandIn;
+
+// A stand-in video and mediation module that records the messages it gets.
+class RecordingModule {
+  public:
+    std::vector<std::string> calls;
+    std::shared_ptr<core::Object> instance = std::make_shared<core::Object>();
+    void registerAs(const std::string& className, const std::string& accessor,
+                    const std::vector<std::string>& selectors) {
+        for (const auto& sel : selectors)
+            instance->define(sel, [this, sel](const std::vector<core::Value>& args) {
+                std::string text = sel;
+                for (const auto& a : args)
+                    text += " " + (a.isNil() ? std::string("nil") : a.data.dump());
+                calls.push_back(text);
+                return core::Value();
+            });
+        auto cls = std::make_shared<core::Object>();
+        cls->define(accessor, [this](const std::vector<core::Value>&) { return core::Value(instance); });
+        core::ClassRegistry::shared().registerClass(className, cls);
+    }
+};
+
+class NetOperationTest : public SdkFixture {
+  protected:
+    void SetUp() override {
+        SdkFixture::SetUp();
+        ads_.install();
+        NSNetOperation::setRandomSourceForTesting([this] { return nextRandom_; });
+    }
+    void registerVideo() {
+        video_.registerAs("TolvekSDKVideoExtend", "defaultExtend",
+                          {"setNetworkAAppId", "setNetworkBGameId", "preload"});
+    }
+    void registerMediation() {
+        mediation_.registerAs("sdkMogoHelper", "shareHelper",
+                              {"setIPadMogoKey", "setIPhoneMogoKey", "setControl", "reloadAll"});
+    }
+    // Runs the start-up operation and waits for both fetches to finish.
+    void runSystemOperation(size_t preloads) {
+        NSNetOperation::systemOperation();
+        EXPECT_TRUE(
+            pump([&] { return count("preload") >= preloads && ads_.server().requestCount() >= 2; }, 10));
+        settle();
+    }
+    size_t count(const std::string& call) {
+        return std::count(video_.calls.begin(), video_.calls.end(), call);
+    }
+    static json videoConfig(int percentage, bool status = true) {
+        return {{"status", status},
+                {"percentage", percentage},
+                {"VideoAdData", {{"vungle", "VA"}, {"u3d", "UB"}}}};
+    }
+
+    AdServerStandIn ads_;
+    RecordingModule video_, mediation_;
+    long nextRandom_ = 0;
+};
+
+TEST_F(NetOperationTest, FirstLaunchFetchStoresAndDrawsWithHeadersAndAppId) {
+    registerVideo();
+    ads_.replyJson(AdServerStandIn::kVideo, videoConfig(100));
+    ads_.replyJson(AdServerStandIn::kNormal, {{"ADswitch", false}});
+    nextRandom_ = 99;
+    runSystemOperation(1);
+    EXPECT_EQ(ads_.rejectedCount(), 0u);
+    auto requests = ads_.server().requestsTo(AdServerStandIn::kVideo);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].param("appid"), "777");
+    EXPECT_EQ(ads_.server().requestsTo(AdServerStandIn::kNormal).size(), 1u);
+    EXPECT_EQ(video_.calls,
+              (std::vector<std::string>{"setNetworkAAppId \"VA\"", "setNetworkBGameId \"UB\"", "preload"}));
+    auto& defaults = core::UserDefaults::standardUserDefaults();
+    EXPECT_EQ(defaults.dictionaryForKey("adServerVideoConfig"), videoConfig(100));
+    EXPECT_EQ(defaults.dictionaryForKey("adServerNormalAdConfig"), (json{{"ADswitch", false}}));
+}
+
+TEST_F(NetOperationTest, StoredConfigurationDecidesAndTheDrawHappensOncePerProcess) {
+    registerVideo();
+    core::UserDefaults::standardUserDefaults().setObject("adServerVideoConfig", videoConfig(0));
+    ads_.replyJson(AdServerStandIn::kVideo, videoConfig(100));
+    ads_.replyJson(AdServerStandIn::kNormal, json::object());
+    nextRandom_ = 1; // 1 mod 100 > 0: the stored draw fails
+    runSystemOperation(2);
+    EXPECT_EQ(count("setNetworkAAppId \"VA\""), 0u);
+    EXPECT_EQ(count("preload"), 2u);
+    EXPECT_EQ(core::UserDefaults::standardUserDefaults().dictionaryForKey("adServerVideoConfig"),
+              videoConfig(100));
+}
+
+TEST_F(NetOperationTest, PercentageZeroPassesOnlyOnAWholeHundred) {
+    registerVideo();
+    core::UserDefaults::standardUserDefaults().setObject("adServerVideoConfig", videoConfig(0));
+    nextRandom_ = 300;
+    NSNetOperation::dealVideoData();
+    settle();
+    EXPECT_EQ(count("setNetworkAAppId \"VA\""), 1u);
+}
+
+TEST_F(NetOperationTest, StatusFalseDrawsNothingButPreloads) {
+    registerVideo();
+    ads_.replyJson(AdServerStandIn::kVideo, videoConfig(100, false));
+    ads_.replyJson(AdServerStandIn::kNormal, json::object());
+    runSystemOperation(1);
+    EXPECT_EQ(video_.calls, std::vector<std::string>{"preload"});
+}
+
+TEST_F(NetOperationTest, UnreachableServerLogsAndPreloadsAfterEachFailure) {
+    registerVideo();
+    core::UserDefaults::standardUserDefaults().setObject("adServerNormalAdConfig", {{"ADswitch", false}});
+    testsupport::RefusedPort refused;
+    setenv("VELNORIT_ADSERVER_BASE", refused.baseUrl().c_str(), 1);
+    NSNetOperation::systemOperation();
+    EXPECT_TRUE(pump([&] { return count("preload") >= 2; }, 10));
+    settle();
+    EXPECT_EQ(count("preload"), 2u);
+    EXPECT_EQ(log().size(), 2u);
+    EXPECT_EQ(core::UserDefaults::standardUserDefaults().dictionaryForKey("adServerNormalAdConfig"),
+              (json{{"ADswitch", false}}));
+}
+
+TEST_F(NetOperationTest, NullsNonObjectsAndBadJsonCountAsFailed) {
+    registerVideo();
+    ads_.reply(AdServerStandIn::kVideo,
+               testsupport::ScriptedReply::json(R"({"status":true,"percentage":null})"));
+    ads_.reply(AdServerStandIn::kNormal, testsupport::ScriptedReply::json("[1]"));
+    runSystemOperation(2);
+    auto& defaults = core::UserDefaults::standardUserDefaults();
+    EXPECT_TRUE(defaults.objectForKey("adServerVideoConfig").is_null());
+    EXPECT_TRUE(defaults.objectForKey("adServerNormalAdConfig").is_null());
+    EXPECT_EQ(count("preload"), 2u);
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(NetOperationTest, WrongCredentialsAreRejectedByTheServer) {
+    setenv("VELNORIT_ADSERVER_ADPWD", "999999", 1);
+    ads_.replyJson(AdServerStandIn::kVideo, videoConfig(100));
+    NSNetOperation::fetchVideoData();
+    EXPECT_TRUE(ads_.server().waitForRequests(1, 5));
+    settle(0.5);
+    unsetenv("VELNORIT_ADSERVER_ADPWD");
+    EXPECT_EQ(ads_.rejectedCount(), 1u);
+    EXPECT_TRUE(core::UserDefaults::standardUserDefaults().objectForKey("adServerVideoConfig").is_null());
+    for (const auto& line : log())
+        EXPECT_EQ(line.find("999999"), std::string::npos);
+    auto r = ads_.server().requests().at(0);
+    EXPECT_EQ(r.header("adpwd"), "999999");
+    EXPECT_EQ(r.header("aduser"), "adu");
+}
+
+TEST_F(NetOperationTest, MediationDrawTable) {
+    registerMediation();
+    struct Case {
+        long random;
+        json percentage;
+        bool passes;
+    } cases[] = {{0, 0, false}, {99, 109, true}, {0, 1, true}, {50, 56, true}, {50, 55, false}};
+    for (const auto& c : cases) {
+        // The draw is once per process: each case runs in a forked child.
+        pid_t pid = fork();
+        if (pid == 0) {
+            nextRandom_ = c.random;
+            core::UserDefaults::standardUserDefaults().setObject(
+                "adServerNormalAdConfig",
+                {{"ADswitch", true},
+                 {"data", {{"percentage", c.percentage}, {"iPhone", "P"}, {"iPad", "D"}}}});
+            NSNetOperation::dealNormalAdData();
+            NSNetOperation::dealNormalAdData();
+            std::vector<std::string> expected;
+            if (c.passes)
+                expected = {"setIPadMogoKey \"D\"", "setIPhoneMogoKey \"P\"", "setControl true", "reloadAll"};
+            _exit(mediation_.calls == expected ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.random << " " << c.percentage;
+    }
+}
+
+TEST_F(NetOperationTest, AbsentModulesAreSkipped) {
+    core::UserDefaults::standardUserDefaults().setObject("adServerVideoConfig", videoConfig(100));
+    core::UserDefaults::standardUserDefaults().setObject(
+        "adServerNormalAdConfig", {{"ADswitch", true}, {"data", {{"percentage", 200}}}});
+    NSNetOperation::dealVideoData();
+    NSNetOperation::dealNormalAdData();
+    settle();
+    EXPECT_TRUE(log().empty());
+}
