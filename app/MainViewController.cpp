@@ -1,0 +1,725 @@
+#include "app/MainViewController.h"
+
+#include "app/CL_AudioRecorder.h"
+#include "app/GifImageView.h"
+#include "app/SavedRecording.h"
+#include "app/SceneMixFlow.h"
+#include "app/SloveData.h"
+#include "app/VoicePreset.h"
+#include "app/VoiceTransformer.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Queue.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Timer.h"
+#include "platform/media/AudioSession.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/components/ActivityHud.h"
+#include "platform/ui/components/ToastView.h"
+
+#include <cstdio>
+
+namespace {
+
+MainViewController::ScreenAction gPopMenuAction;
+std::function<std::shared_ptr<ui::ViewController>()> gLibraryScreenFactory;
+std::function<bool(const std::string&)> gOnlineParamReader;
+
+std::string localized(const std::string& key) {
+    return core::Bundle::mainBundle().localizedString(key);
+}
+
+void toast(const std::string& key, int durationMs = ui::ToastView::kDefaultDurationMs) {
+    ui::ToastView::showToast(localized(key), ui::ToastGravity::Center, durationMs);
+}
+
+void removeActivityFrom(const std::weak_ptr<ui::View>& host) {
+    ui::ActivityHud::removeActivity(host.lock());
+}
+
+std::string format(const char* fmt, double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, value);
+    return buf;
+}
+
+} // namespace
+
+std::shared_ptr<MainViewController> MainViewController::create() {
+    return std::make_shared<MainViewController>();
+}
+
+MainViewController::MainViewController() : ui::ViewController("MainViewController") {
+    outlet("startRecordButton", &startRecordButton);
+    outlet("recommondButton", &recommondButton);
+    outlet("centerView", &centerView);
+    outlet("audioImageView", &audioImageView);
+    outlet("audioTimeLabel", &audioTimeLabel);
+    outlet("noTouchLabel", &noTouchLabel);
+    outlet("customVoiceView", &customVoiceView);
+    outlet("recordSpeedTextLabel", &recordSpeedTextLabel);
+    outlet("recordToneTextLabel", &recordToneTextLabel);
+    outlet("recordFuTextLabel", &recordFuTextLabel);
+    outlet("speedProgress", &speedProgress);
+    outlet("toneProgress", &toneProgress);
+    outlet("fuProgress", &fuProgress);
+    outlet("sendButton", &sendButton);
+    outlet("saveButton", &saveButton);
+    outlet("otherSaveButton", &otherSaveButton);
+    outlet("bottomBG", &bottomBG);
+    outlet("mainButton1", &mainButton1);
+    outlet("mainButton2", &mainButton2);
+    outlet("recordScrollview", &recordScrollview);
+    outlet("recordKindofView", &recordKindofView);
+    outlet("mainBGImageView", &mainBGImageView);
+    outlet("adviewCloseButton", &adviewCloseButton);
+    const std::pair<const char*, std::shared_ptr<ui::Button>*> presets[] = {
+        {"normalButton", &normalButton}, {"manButton", &manButton},
+        {"womanButton", &womanButton},   {"luoliButton", &luoliButton},
+        {"coolButton", &coolButton},     {"slowButton", &slowButton},
+        {"quickButton", &quickButton},   {"maluButton", &maluButton},
+        {"markButton", &markButton},     {"resturantButton", &resturantButton},
+        {"rainButton", &rainButton},     {"singButton", &singButton},
+        {"vedioButton", &vedioButton},   {"customerButton", &customerButton},
+        {"allenButton", &allenButton}};
+    for (auto [name, slot] : presets)
+        outlet(name, slot);
+
+    // Actions reach the screen only while it lives (the loader sends them to its owner).
+    auto on = [this](void (MainViewController::*method)()) { return [this, method] { (this->*method)(); }; };
+    action("jingpingAction:", [] {});
+    action("chageNum:", [this](ui::Control& sender) {
+        if (auto* slider = dynamic_cast<ui::Slider*>(&sender)) chageNum(*slider);
+    });
+    action("changeRecordVoiceAction:",
+           [this](ui::Control& sender) { changeRecordVoiceAction(sender.tag()); });
+    action("listenAction:", on(&MainViewController::listenAction));
+    action("saveRecordAction:", on(&MainViewController::saveRecordAction));
+    action("sendAction:", on(&MainViewController::sendAction));
+    action("goBackAction:", on(&MainViewController::goBackAction));
+    action("funnySoundAction:", on(&MainViewController::funnySoundAction));
+    action("hideAdView", on(&MainViewController::hideAdView));
+}
+
+MainViewController::~MainViewController() {
+    if (timer_) timer_->invalidate();
+    if (audioRecoder_) audioRecoder_->cleanAllBlocks();
+    if (pathView_) pathView_->removeFromSuperview();
+}
+
+void MainViewController::setPopMenuAction(ScreenAction action) {
+    gPopMenuAction = std::move(action);
+}
+
+void MainViewController::setLibraryScreenFactory(
+    std::function<std::shared_ptr<ui::ViewController>()> factory) {
+    gLibraryScreenFactory = std::move(factory);
+}
+
+void MainViewController::setOnlineParamReader(std::function<bool(const std::string&)> reader) {
+    gOnlineParamReader = std::move(reader);
+}
+
+std::shared_ptr<MainViewController> MainViewController::self() {
+    return std::static_pointer_cast<MainViewController>(shared_from_this());
+}
+
+void MainViewController::later(double seconds, std::function<void(MainViewController&)> task) {
+    std::weak_ptr<MainViewController> weak = self();
+    core::Queue::main()->after(seconds, [weak, task = std::move(task)] {
+        if (auto screen = weak.lock()) task(*screen);
+    });
+}
+
+// ---- Loading
+
+void MainViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    bound_ = ui::Screen::main().bounds();
+    initAllData();
+    initAllView();
+    initAllRecord();
+    sloveShouShi();
+    changeGIFView(normalGifArray_[0]);
+    beforeRecord();
+    beforeListen();
+    navigationItem().leftBarButtonItem = ui::BarButtonItem::system(ui::BarButtonSystemItem::Add);
+    // The banner itself comes from the ad mediation service, which is not part of this build yet.
+}
+
+void MainViewController::viewDidUnload() {
+    startRecordButton = recommondButton = sendButton = saveButton = otherSaveButton = mainButton2 =
+        adviewCloseButton = nullptr;
+    centerView = customVoiceView = recordKindofView = nullptr;
+    audioImageView = bottomBG = mainButton1 = mainBGImageView = nullptr;
+    audioTimeLabel = noTouchLabel = recordSpeedTextLabel = recordToneTextLabel = recordFuTextLabel = nullptr;
+    speedProgress = toneProgress = fuProgress = nullptr;
+    recordScrollview = nullptr;
+    normalButton = manButton = womanButton = luoliButton = coolButton = slowButton = quickButton =
+        maluButton = markButton = resturantButton = rainButton = singButton = vedioButton = customerButton =
+            allenButton = nullptr;
+}
+
+void MainViewController::initAllData() {
+    numArray_ = VoicePreset::numArray();
+    gifArray_ = VoicePreset::gifArray();
+    normalGifArray_ = VoicePreset::normalGifArray();
+    bgArray_ = VoicePreset::bgArray();
+    changeSaveRecordSpeedAndSaveRecordToneAndSaveRecordZheng(0, 0, 0);
+    kingOfVoice_ = leftOrRightNum_ = 1;
+    showBG(1);
+    noTouchLabel->setUserInteractionEnabled(false);
+}
+
+void MainViewController::initAllView() {
+    const double w = bound_.width(), h = bound_.height();
+    auto root = view();
+    recordScrollview->setFrame({0, h - 128, w, 80});
+    recordScrollview->setContentSize({1084, 60});
+    root->insertSubviewBelow(recordScrollview, noTouchLabel);
+
+    customVoiceView->setFrame({0, (h - 20) / 2 - 105, w, 182});
+    customVoiceView->setHidden(true);
+    root->insertSubviewBelow(customVoiceView, noTouchLabel);
+
+    const ui::Rect area = root->bounds();
+    centerView->setCenter({area.x() + area.width() / 2, area.y() + area.height() / 2});
+    centerView->layer().cornerRadius = 8;
+    centerView->setClipsToBounds(true);
+    centerView->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.5));
+    centerView->setHidden(true);
+
+    std::vector<std::shared_ptr<ui::Image>> frames;
+    for (int i = 1; i <= 5; ++i)
+        frames.push_back(ui::Image::imageNamed("index_record_" + std::to_string(i) + ".png"));
+    audioImageView->setAnimationImages(std::move(frames));
+    audioImageView->setAnimationDuration(3.0);
+
+    // The touch area lies under the custom panel so the panel's sliders and
+    // listen button stay reachable while it shows.
+    TouchButton_ = ui::Button::withType(ui::ButtonType::Custom, {0, 44, w, h - 192});
+    TouchButton_->setBackgroundColor(ui::Color::clear());
+    root->insertSubviewBelow(TouchButton_, customVoiceView);
+}
+
+void MainViewController::initAllRecord() {
+    recordURL_.clear();
+    uploadRecordURL_.clear();
+    timeOfRecord_ = 0;
+}
+
+void MainViewController::sloveShouShi() {
+    std::weak_ptr<MainViewController> weak = self();
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>();
+    press->minimumPressDuration = 0;
+    press->addTarget(weak, "longPress:", [weak](ui::GestureRecognizer& g) {
+        if (auto s = weak.lock()) s->longPress(g);
+    });
+    startRecordButton->addGestureRecognizer(press);
+
+    auto left = std::make_shared<ui::SwipeGestureRecognizer>();
+    left->direction = ui::SwipeDirection::Left;
+    left->addTarget(weak, "turnRight:", [weak](ui::GestureRecognizer&) {
+        if (auto s = weak.lock()) s->turnRight();
+    });
+    TouchButton_->addGestureRecognizer(left);
+    auto right = std::make_shared<ui::SwipeGestureRecognizer>();
+    right->direction = ui::SwipeDirection::Right;
+    right->addTarget(weak, "turnLeft:", [weak](ui::GestureRecognizer&) {
+        if (auto s = weak.lock()) s->turnLeft();
+    });
+    TouchButton_->addGestureRecognizer(right);
+}
+
+void MainViewController::beforeRecord() {
+    auto& session = media::AudioSession::sharedInstance();
+    if (session.setCategory(media::AudioSession::Category::PlayAndRecord)) session.setActive(true);
+    session.overrideOutputAudioPort(media::AudioSession::PortOverride::Speaker);
+
+    std::weak_ptr<MainViewController> weak = self();
+    audioRecoder_ =
+        CL_AudioRecorder::initWithFinishRecordingBlockEncodeErrorRecordingBlockReceivedRecordingBlock(
+            [weak](CL_AudioRecorder&, bool success) {
+                if (auto s = weak.lock()) s->recordingFinished(success);
+            },
+            nullptr, nullptr);
+    myplayer_ = media::AudioPlayer::create();
+
+    VoiceTransformer::Callbacks callbacks;
+    callbacks.setUploadRecordURL = [weak](const std::string& output) {
+        auto s = weak.lock();
+        if (s && !s->recordURL_.empty()) s->uploadRecordURL_ = output;
+    };
+    callbacks.listenRecord = [weak](const std::string& output) {
+        if (auto s = weak.lock()) s->listenRecord(output);
+    };
+    callbacks.transformFailed = [weak] {
+        if (auto s = weak.lock()) s->removeActivity();
+    };
+    callbacks.saveFinished = [weak](const std::optional<std::string>& saved) {
+        auto s = weak.lock();
+        if (!s) return;
+        s->removeActivity();
+        if (saved) toast("保存成功...", 2000);
+    };
+    callbacks.willSend = [weak] {
+        if (auto s = weak.lock()) s->showActivity("正在发送...");
+    };
+    callbacks.upload = [](const std::string& output, const std::string& nameOfPost,
+                          const std::string& image) {
+        SloveData::uploadFileAndNameAndNeedMp3AndImageName(output, nameOfPost, true, image);
+    };
+    transformer_ = VoiceTransformer::create(std::move(callbacks));
+}
+
+void MainViewController::beforeListen() {
+    if (auto path = core::Bundle::mainBundle().pathForResource("temp", "caf")) listenRecord(path->string());
+}
+
+void MainViewController::showBG(int k) {
+    auto mark = ui::Image::imageNamed("index_xuanzhong_03.png");
+    for (int i = 1; i <= VoicePreset::kCount; ++i)
+        if (auto b = presetButton(i)) b->setBackgroundImage(i == k ? mark : nullptr);
+}
+
+std::shared_ptr<ui::Button> MainViewController::presetButton(int k) const {
+    const std::shared_ptr<ui::Button>* buttons[] = {
+        &normalButton, &manButton,   &womanButton, &luoliButton,   &coolButton,
+        &slowButton,   &quickButton, &maluButton,  &markButton,    &resturantButton,
+        &rainButton,   &singButton,  &vedioButton, &customerButton};
+    return VoicePreset::isValid(k) ? *buttons[k - 1] : nullptr;
+}
+
+void MainViewController::hideImageViewAndHide(bool panelHidden, bool animationHidden) {
+    customVoiceView->setHidden(panelHidden);
+    if (pathView_) pathView_->setHidden(animationHidden);
+}
+
+// ---- Recording
+
+void MainViewController::longPress(ui::GestureRecognizer& recognizer) {
+    switch (recognizer.state()) {
+    case ui::GestureState::Began: {
+        stopPlayer();
+        startRecordButton->setAlpha(0);
+        const auto& idle = normalGifArray_[size_t(kingOfVoice_ - 1)];
+        if (!idle.empty()) changeGIFView(idle);
+        beforeSloveRecord();
+        startRecords();
+        std::weak_ptr<MainViewController> weak = self();
+        if (timer_) timer_->invalidate();
+        timer_ = core::Timer::scheduled(1.0, true, [weak](core::Timer&) {
+            if (auto s = weak.lock()) s->changeNum();
+        });
+        break;
+    }
+    case ui::GestureState::Ended:
+    case ui::GestureState::Cancelled:
+        if (isOver_) {
+            startRecordButton->setAlpha(1);
+            isOver_ = false;
+        } else {
+            afterSloveRecord();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MainViewController::beforeSloveRecord() {
+    noTouchLabel->setUserInteractionEnabled(true);
+    for (auto& slider : {speedProgress, toneProgress, fuProgress})
+        slider->setValue(1.0);
+    for (auto& label : {recordSpeedTextLabel, recordToneTextLabel, recordFuTextLabel})
+        label->setText("1.0");
+    audioTimeLabel->setText(localized("NoClickToStop"));
+    audioImageView->startAnimating();
+    view()->addSubview(centerView);
+    centerView->setHidden(false);
+}
+
+void MainViewController::startRecords() {
+    // A new press supersedes whatever waited for the previous recording.
+    afterStop_ = nullptr;
+    waitingForRecorder_ = false;
+    if (audioRecoder_->startRecord()) {
+        recordURL_ = uploadRecordURL_ = audioRecoder_->recorderingPath();
+    } else {
+        // A refused start is no recording: save, send and listen ask for one.
+        recordURL_.clear();
+        uploadRecordURL_.clear();
+    }
+}
+
+void MainViewController::changeNum() {
+    if (timeOfRecord_ < 59) {
+        ++timeOfRecord_;
+        audioTimeLabel->setText(std::to_string(timeOfRecord_) + "秒");
+        return;
+    }
+    toast("Over60s", 1000);
+    afterSloveRecord();
+    isOver_ = true;
+}
+
+void MainViewController::afterSloveRecord() {
+    startRecordButton->setAlpha(1);
+    noTouchLabel->setUserInteractionEnabled(false);
+    audioImageView->stopAnimating();
+    centerView->removeFromSuperview();
+    const bool recording = !recordURL_.empty();
+    waitingForRecorder_ = recording;
+    stopRecords();
+    if (timer_) {
+        timer_->invalidate();
+        timer_.reset();
+    }
+    if (timeOfRecord_ < 1) {
+        toast("NoOver01s", 1000);
+        initAllRecord();
+        waitingForRecorder_ = false;
+        return;
+    }
+    const int k = kingOfVoice_;
+    if (recording) {
+        // The transform or mix reads the file only once the recorder has closed it.
+        if (VoicePreset::isTransform(k)) {
+            changeGIFView(gifArray_[size_t(k - 1)]);
+            afterStop_ = [](MainViewController& s) { s.GoChangeRecord(); };
+        } else if (VoicePreset::isScene(k)) {
+            afterStop_ = [](MainViewController& s) { s.mixSound(true); };
+        }
+    }
+    timeOfRecord_ = 0;
+}
+
+void MainViewController::stopRecords() {
+    std::weak_ptr<CL_AudioRecorder> recorder = audioRecoder_;
+    auto queue = core::Queue::serial("stopQueue");
+    queue->async([recorder] {
+        core::Queue::main()->async([recorder] {
+            if (auto r = recorder.lock()) r->stopRecord();
+        });
+    });
+}
+
+void MainViewController::recordingFinished(bool success) {
+    auto next = std::move(afterStop_);
+    waitingForRecorder_ = false;
+    afterStop_ = nullptr;
+    if (!success) {
+        // Nothing usable was written.
+        initAllRecord();
+        return;
+    }
+    if (next) next(*this);
+}
+
+// ---- Preset selection
+
+void MainViewController::changeRecordVoiceAction(int t) {
+    stopPlayer();
+    if (!VoicePreset::isValid(t)) return;
+    if (t == kingOfVoice_) {
+        if (VoicePreset::isCustom(t) || recordURL_.empty()) return;
+        changeGIFView(gifArray_[size_t(t - 1)]);
+        if (VoicePreset::isTransform(t)) {
+            listenRecord(uploadRecordURL_);
+        } else {
+            // Replay the mix once it is complete.
+            std::weak_ptr<MainViewController> weak = self();
+            SceneMixFlow::shared().whenIdle([weak](bool ready) {
+                auto s = weak.lock();
+                if (s && ready) s->listenRecord(SceneMixFlow::mixPath());
+            });
+        }
+        return;
+    }
+    kingOfVoice_ = t;
+    showBG(t);
+
+    ui::View::beginAnimations("sds");
+    ui::View::setAnimationDuration(0.5);
+    if (pathView_) pathView_->setFrame(sideFrame(false));
+    ui::View::commitAnimations();
+
+    ui::Transition fade;
+    fade.duration = 0.8;
+    fade.timingFunction = "easeOut";
+    fade.type = "fade";
+    fade.subtype = "fromTop";
+    mainBGImageView->layer().addAnimation(fade, "阿萨德");
+    const std::string size = bound_.height() == 480 ? "4" : "5";
+    mainBGImageView->setImage(
+        ui::Image::imageNamed(std::string(VoicePreset::entry(t).backgroundWord) + "-bg-i" + size));
+
+    if (VoicePreset::isCustom(t)) {
+        later(0.3, [](MainViewController& s) { s.up("自定义"); });
+        return;
+    }
+    if (VoicePreset::isTransform(t)) {
+        auto stored = VoicePreset::storedSettings(t);
+        changeSaveRecordSpeedAndSaveRecordToneAndSaveRecordZheng(stored.speed, stored.tone, stored.zheng);
+        if (!uploadRecordURL_.empty() && !recordURL_.empty()) {
+            later(0.3, [name = gifArray_[size_t(t - 1)]](MainViewController& s) { s.up(name); });
+            GoChangeRecord();
+        } else {
+            later(0.3, [name = normalGifArray_[size_t(t - 1)]](MainViewController& s) { s.up(name); });
+        }
+    } else if (!recordURL_.empty()) {
+        mixSound(false);
+    } else {
+        later(0.3, [name = normalGifArray_[size_t(t - 1)]](MainViewController& s) { s.up(name); });
+    }
+    hideImageViewAndHide(true, false);
+}
+
+void MainViewController::turnLeft() {
+    swipeTo(kingOfVoice_ - 1);
+}
+
+void MainViewController::turnRight() {
+    swipeTo(kingOfVoice_ + 1);
+}
+
+void MainViewController::swipeTo(int target) {
+    stopPlayer();
+    if (!VoicePreset::isValid(target)) {
+        toast("NoPush", 2000);
+        return;
+    }
+    const double x = target <= 3 ? 0 : 70.0 * target - 210;
+    recordScrollview->setContentOffset({x, 0}, true);
+    recordScrollview->setBouncesZoom(false);
+    changeRecordVoiceAction(target);
+}
+
+// ---- Preset animation
+
+ui::Rect MainViewController::restingFrame(bool moved) const {
+    const double w = bound_.width(), h = bound_.height();
+    const bool tall = kingOfVoice_ == 11;
+    const double y = (h - 20) / 2 - (moved && tall ? 163 : 150);
+    return {(w - 260) / 2, y, 260, tall ? 280.0 : 254.0};
+}
+
+ui::Rect MainViewController::sideFrame(bool arriving) const {
+    const double w = bound_.width(), h = bound_.height();
+    const bool forward = kingOfVoice_ > leftOrRightNum_;
+    const double x = (forward == arriving) ? w : -w;
+    return {x, (h - 192) / 2, 160, 100};
+}
+
+void MainViewController::changeGIFView(const std::string& name) {
+    if (pathView_) pathView_->removeFromSuperview();
+    auto path = core::Bundle::mainBundle().pathForResource(name, "gif");
+    pathView_ =
+        GifImageView::initWithFrameFilePath(restingFrame(false), path ? *path : std::filesystem::path());
+    view()->insertSubviewBelow(pathView_, TouchButton_);
+}
+
+void MainViewController::up(const std::string& name) {
+    const ui::Rect arriving = sideFrame(true);
+    if (pathView_) pathView_->removeFromSuperview();
+    auto path = core::Bundle::mainBundle().pathForResource(name, "gif");
+    pathView_ = GifImageView::initWithFrameFilePath(arriving, path ? *path : std::filesystem::path());
+    view()->insertSubviewBelow(pathView_, TouchButton_);
+    ui::View::beginAnimations("next");
+    ui::View::setAnimationDuration(0.3);
+    pathView_->setFrame(restingFrame(true));
+    ui::View::commitAnimations();
+    if (VoicePreset::isCustom(kingOfVoice_)) hideImageViewAndHide(false, true);
+    leftOrRightNum_ = kingOfVoice_;
+}
+
+// ---- Transform, mix, playback
+
+void MainViewController::changeSaveRecordSpeedAndSaveRecordToneAndSaveRecordZheng(float speed, int tone,
+                                                                                  float zheng) {
+    saveRecordSpeed_ = speed;
+    saveRecordTone_ = tone;
+    saveRecordZheng_ = zheng;
+}
+
+void MainViewController::GoChangeRecord() {
+    showActivity("正在转换...");
+    ++transformsStarted_;
+    transformer_->startChangeRecord({recordURL_, settings(), kingOfVoice_, isSaveOrSend_, nameOfPost_});
+}
+
+void MainViewController::beforeUPLoadChangeRecord() {
+    ++transformsStarted_;
+    transformer_->startBeforeUPLoadChangeRecord(
+        {recordURL_, settings(), kingOfVoice_, isSaveOrSend_, nameOfPost_});
+}
+
+void MainViewController::mixSound(bool afterRecording) {
+    const int k = kingOfVoice_;
+    if (!VoicePreset::isScene(k)) return;
+    const std::string talking = gifArray_[size_t(k - 1)];
+    if (afterRecording)
+        changeGIFView(talking);
+    else
+        later(0.3, [talking](MainViewController& s) { s.up(talking); });
+
+    std::weak_ptr<MainViewController> weak = self();
+    std::weak_ptr<ui::View> host = hudHost();
+    SceneMixFlow::Client client;
+    client.showActivity = [host](const std::string& text) {
+        ui::ActivityHud::showActivity(host.lock(), text);
+    };
+    client.play = [weak, host](const std::string& path) {
+        if (auto s = weak.lock())
+            s->listenRecord(path);
+        else
+            removeActivityFrom(host);
+    };
+    client.removeActivity = [host] { removeActivityFrom(host); };
+    ++mixesStarted_;
+    SceneMixFlow::shared().mixSound(k, recordURL_, std::move(client));
+}
+
+void MainViewController::listenRecord(const std::string& path) {
+    if (!core::RunLoop::main().isMainThread()) {
+        std::weak_ptr<MainViewController> weak = self();
+        core::Queue::main()->async([weak, path] {
+            if (auto s = weak.lock()) s->listenRecord(path);
+        });
+        return;
+    }
+    removeActivity();
+    myplayer_ = media::AudioPlayer::createWithContentsOfFile(path);
+    myplayer_->setDelegate(std::static_pointer_cast<media::AudioPlayerDelegate>(self()));
+    myplayer_->prepareToPlay();
+    myplayer_->play();
+}
+
+void MainViewController::stopPlayer() {
+    if (myplayer_ && myplayer_->isPlaying()) myplayer_->stop();
+}
+
+void MainViewController::audioPlayerDidFinishPlayingSuccessfully(media::AudioPlayer&, bool) {
+    if (!VoicePreset::isCustom(kingOfVoice_)) changeGIFView(normalGifArray_[size_t(kingOfVoice_ - 1)]);
+}
+
+std::shared_ptr<ui::View> MainViewController::hudHost() const {
+    auto nav = navigationController();
+    return nav ? nav->view() : nullptr;
+}
+
+void MainViewController::showActivity(const std::string& label) {
+    ui::ActivityHud::showActivity(hudHost(), label);
+}
+
+void MainViewController::removeActivity() {
+    ui::ActivityHud::removeActivity(hudHost());
+}
+
+// ---- Custom panel, save and send
+
+void MainViewController::chageNum(ui::Slider& slider) {
+    std::shared_ptr<ui::Label> labels[] = {recordSpeedTextLabel, recordToneTextLabel, recordFuTextLabel};
+    const int tag = slider.tag();
+    if (tag >= 1 && tag <= 3) labels[tag - 1]->setText(format("%.0f", slider.value()));
+}
+
+void MainViewController::listenAction() {
+    if (uploadRecordURL_.empty() && recordURL_.empty()) {
+        toast("请先录音...", 2000);
+        return;
+    }
+    stopPlayer();
+    auto custom = VoicePreset::customSettings(recordSpeedTextLabel->text(), recordToneTextLabel->text(),
+                                              recordFuTextLabel->text());
+    changeSaveRecordSpeedAndSaveRecordToneAndSaveRecordZheng(custom.speed, custom.tone, custom.zheng);
+    GoChangeRecord();
+}
+
+void MainViewController::saveRecordAction() {
+    if (uploadRecordURL_.empty() && recordURL_.empty()) {
+        toast("请先录音...");
+        return;
+    }
+    stopPlayer();
+    const auto& idle = normalGifArray_[size_t(kingOfVoice_ - 1)];
+    if (!idle.empty()) changeGIFView(idle);
+    later(0.2, [](MainViewController& s) { s.saveRecordName(); });
+}
+
+void MainViewController::sendAction() {
+    if (uploadRecordURL_.empty() && recordURL_.empty()) {
+        toast("请先录音...");
+        return;
+    }
+    stopPlayer();
+    const auto& idle = normalGifArray_[size_t(kingOfVoice_ - 1)];
+    if (!idle.empty()) changeGIFView(idle);
+    sendButton->setUserInteractionEnabled(false);
+    later(0.2, [](MainViewController& s) { s.popMenuAction(); });
+}
+
+void MainViewController::popMenuAction() {
+    if (gPopMenuAction) {
+        gPopMenuAction(*this);
+        return;
+    }
+    // No send menu in this build: give the button back.
+    sendButton->setUserInteractionEnabled(true);
+}
+
+void MainViewController::saveRecordName() {
+    showActivity("正在保存...");
+    const int k = kingOfVoice_;
+    if (!VoicePreset::isScene(k)) {
+        isSaveOrSend_ = true;
+        beforeUPLoadChangeRecord();
+        return;
+    }
+    // A scene voice is the finished mix; wait for one that is still running.
+    std::weak_ptr<ui::View> host = hudHost();
+    SceneMixFlow::shared().whenIdle([host, k](bool ready) {
+        std::optional<std::string> saved;
+        if (ready) saved = SavedRecording::encodeAndKeep(SceneMixFlow::mixPath(), k);
+        removeActivityFrom(host);
+        if (saved) toast("保存成功...", 2000);
+    });
+}
+
+// ---- Banner and navigation
+
+void MainViewController::addADViewCloseButton() {
+    if (!gOnlineParamReader || !gOnlineParamReader("CloseADSwitch") || !adviewCloseButton) return;
+    adviewCloseButton->setBackgroundImage(ui::Image::imageNamed("adview_close.png"));
+    adviewCloseButton->setUserInteractionEnabled(true);
+}
+
+void MainViewController::hideAdView() {
+    if (adviewCloseButton) adviewCloseButton->removeFromSuperview();
+}
+
+void MainViewController::goBackAction() {
+    stopPlayer();
+    if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+}
+
+void MainViewController::funnySoundAction() {
+    stopPlayer();
+    auto nav = navigationController();
+    if (!nav) return;
+    ui::Transition flip;
+    flip.duration = 0.8;
+    flip.timingFunction = "easeInEaseOut";
+    flip.type = "oglFlip";
+    flip.subtype = "fromRight";
+    nav->view()->layer().addAnimation(flip);
+    if (gLibraryScreenFactory)
+        if (auto next = gLibraryScreenFactory()) nav->pushViewController(next, true);
+}
