@@ -50,6 +50,7 @@ void DemoScreen::loadView() {
     root->addSubview(slider);
 
     auto record = ui::Button::withType(ui::ButtonType::Custom, {30, 478, 130, 56});
+    record->setOutletName("startRecordButton");
     if (auto art = ui::Image::imageNamed("home_btn_record"))
         record->setBackgroundImage(art);
     else
@@ -58,6 +59,13 @@ void DemoScreen::loadView() {
 
     auto listen = ui::Button::withType(ui::ButtonType::RoundedRect, {190, 488, 100, 36});
     listen->setTitle("试听");
+    listen->setOutletName("listenButton");
+    listen->setTag(kListenTag);
+    // Nothing is recorded on this screen, so listening answers as the recorder does without a recording.
+    listen->addTarget(
+        weak_from_this(),
+        "listenAction:", [] { ui::ToastView::showToast("请先录音...", ui::ToastGravity::Center, 2000); },
+        ui::ControlEvent::TouchUpInside);
     root->addSubview(listen);
     setView(root);
 }

@@ -4,9 +4,11 @@
 
 // A stand-in first screen for the host until the app's own screens launch:
 // a background, a title, a preset animation frame, a slider, buttons and a
-// welcome toast, so a screenshot shows the platform drawing.
+// welcome toast, so a screenshot shows the platform drawing. Its listen
+// button ("试听", outlet "listenButton", tag 7) answers with a toast.
 class DemoScreen : public ui::ViewController {
   public:
+    static constexpr int kListenTag = 7;
     void loadView() override;
     void viewDidAppear(bool animated) override;
 };

@@ -1,85 +1,158 @@
 #include "platform/core/Bundle.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/core/RunLoop.h"
+#include "platform/media/AudioInput.h"
+#include "platform/media/AudioOutput.h"
+#include "platform/media/FileAudioInput.h"
+#include "platform/media/SdlAudio.h"
+#include "platform/media/SdlAudioInput.h"
+#include "platform/media/SdlAudioOutput.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/components/ToastView.h"
-#include "shell/DemoScreen.h"
+#include "shell/ActivityPrinter.h"
+#include "shell/HostApplicationDelegate.h"
+#include "shell/HostOptions.h"
+#include "shell/RootScreen.h"
+#include "shell/ScriptParser.h"
+#include "shell/ScriptRunner.h"
+#include "shell/WindowHost.h"
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
 
-struct Options {
-    std::string home, resources, screenshot;
-    bool headless = false;
-};
+constexpr int kBadUse = 2;
 
-void usage() {
-    std::fprintf(stderr, "usage: velnorit [--home DIR] [--resources DIR] [--headless] [--screenshot FILE]\n");
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
 }
 
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        if (a == "--headless")
-            o.headless = true;
-        else if (a == "--home") {
-            if (!value(o.home)) return false;
-        } else if (a == "--resources") {
-            if (!value(o.resources)) return false;
-        } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return false;
-        } else
-            return false;
+void complain(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+void useBundle(const HostOptions& options) {
+    if (!options.resources.empty()) {
+        core::Bundle::setMainBundlePath(options.resources);
+        return;
     }
+#ifdef VELNORIT_SOURCE_RESOURCES
+    if (!std::getenv("VELNORIT_RESOURCES") &&
+        !std::filesystem::exists(core::Bundle::mainBundle().bundlePath() / "Info.plist"))
+        core::Bundle::setMainBundlePath(VELNORIT_SOURCE_RESOURCES);
+#endif
+}
+
+// The computer's microphone and speaker; false when there is no audio device.
+bool useSdlAudio(bool microphone) {
+    if (!media::SdlAudio::ensureStarted() || SDL_GetNumAudioDevices(0) <= 0) return false;
+    media::AudioOutput::setDefaultOutput(std::make_shared<media::SdlAudioOutput>());
+    if (microphone && SDL_GetNumAudioDevices(1) > 0)
+        media::AudioInput::setDefaultInput(std::make_shared<media::SdlAudioInput>());
     return true;
+}
+
+std::shared_ptr<ui::Window> launch(const std::shared_ptr<HostApplicationDelegate>& hostDelegate) {
+    auto& app = ui::Application::shared();
+    if (!app.delegate()) app.setDelegate(hostDelegate);
+    app.launch();
+    auto window = ui::Window::makeFullScreen();
+    window->setRootViewController(makeRootViewController());
+    window->makeKeyAndVisible();
+    app.becomeActive();
+    core::RunLoop::main().runOnce();
+    return window;
+}
+
+int runScript(const HostOptions& options, ActivityPrinter& printer) {
+    auto text = core::Files::read(options.script);
+    if (!text) {
+        complain("velnorit: cannot read the script " + options.script);
+        return kBadUse;
+    }
+    auto parsed = ScriptParser::parse(*text);
+    for (const auto& e : parsed.errors)
+        complain(options.script + ": " + e);
+    if (!parsed.ok()) return kBadUse;
+
+    ScriptRunner::Options runOptions;
+    runOptions.fast = options.fast;
+    if (!options.out.empty()) runOptions.outDir = options.out;
+    ScriptRunner runner(
+        runOptions, say, [&](const std::string& e) { complain(options.script + ": " + e); },
+        [&] { printer.poll(); });
+    bool ok = runner.run(parsed.commands);
+    say("velnorit: " + std::to_string(printer.savedFiles().size()) + " file(s) saved, " +
+        std::to_string(printer.messagesSent()) + " message(s) sent, " +
+        std::to_string(runner.screenshots().size()) + " screenshot(s)");
+    return ok ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
-        usage();
-        return 2;
+    HostOptions options;
+    std::string error;
+    if (!HostOptions::parse(argc, argv, options, error)) {
+        complain("velnorit: " + error);
+        std::fputs(HostOptions::usage(), stderr);
+        return kBadUse;
     }
     if (!options.home.empty()) core::Paths::setHome(options.home);
     core::Paths::ensureStandardFolders();
-    if (!options.resources.empty()) core::Bundle::setMainBundlePath(options.resources);
-#ifdef VELNORIT_SOURCE_RESOURCES
-    else if (!std::getenv("VELNORIT_RESOURCES") &&
-             !std::filesystem::exists(core::Bundle::mainBundle().bundlePath() / "Info.plist"))
-        core::Bundle::setMainBundlePath(VELNORIT_SOURCE_RESOURCES);
-#endif
+    useBundle(options);
+
+    WindowHost windowHost;
+    if (!options.headless) {
+        if (!windowHost.open(error)) {
+            complain("velnorit: " + error + "; run without a window: velnorit --headless --script FILE");
+            return kBadUse;
+        }
+        if (!useSdlAudio(options.mic.empty()))
+            complain("velnorit: no audio device, so no sound and a silent microphone; "
+                     "with a sound file as the microphone: velnorit --headless --script FILE --mic FILE.wav");
+    }
+    if (options.fast) core::ManualClock::install();
+    if (!options.mic.empty()) {
+        auto mic = media::FileAudioInput::open(options.mic);
+        if (!mic) {
+            complain("velnorit: cannot read the sound file " + options.mic);
+            return kBadUse;
+        }
+        media::AudioInput::setDefaultInput(mic);
+    }
 
     render::Renderer::installScreenshotHook();
-    ui::ToastView::setObserver([](const ui::ToastRecord& t) { std::printf("toast: %s\n", t.text.c_str()); });
-    auto& app = ui::Application::shared();
-    app.launch();
-    auto window = ui::Window::makeFullScreen();
-    window->setRootViewController(std::make_shared<DemoScreen>());
-    window->makeKeyAndVisible();
-    app.becomeActive();
-    while (core::RunLoop::main().runOnce()) {
-    }
+    ActivityPrinter printer(say);
+    auto hostDelegate = std::make_shared<HostApplicationDelegate>(say);
+    auto window = launch(hostDelegate);
 
+    int status = 0;
+    if (!options.headless) {
+        windowHost.run([&] { printer.poll(); });
+    } else if (!options.script.empty()) {
+        status = runScript(options, printer);
+    } else {
+        while (core::RunLoop::main().runOnce()) {
+        }
+        printer.poll();
+    }
     if (!options.screenshot.empty()) {
-        if (!app.screenshot(options.screenshot)) {
-            std::fprintf(stderr, "velnorit: cannot write %s\n", options.screenshot.c_str());
+        if (!render::Renderer::screenshotToPng(options.screenshot)) {
+            complain("velnorit: cannot write " + options.screenshot);
             return 1;
         }
-        std::printf("velnorit: screenshot %s\n", options.screenshot.c_str());
+        say("screenshot: " + options.screenshot);
     }
-    if (!options.headless) std::puts("velnorit: no window host yet; use --headless");
-    return 0;
+    ui::Application::shared().terminate();
+    return status;
 }

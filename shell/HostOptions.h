@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// The host's command line.
+struct HostOptions {
+    std::string home, resources, screenshot, script, mic, out;
+    bool headless = false;
+    bool fast = false;
+
+    // Fills `options` from argv; on a bad line, false with `error` telling why.
+    static bool parse(int argc, const char* const* argv, HostOptions& options, std::string& error);
+    static const char* usage();
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/ui/TouchDriver.h"
+
+#include <string>
+
+// What a script line touches: a view by outlet name, by the text it shows, or by tag.
+struct ScriptTarget {
+    enum class Kind { Outlet, Text, Tag };
+    Kind kind = Kind::Outlet;
+    std::string name; // outlet name or text
+    int tag = 0;
+
+    // As written in a script: OUTLET, "text" or #tag.
+    std::string describe() const;
+};
+
+// One line of a host script.
+struct ScriptCommand {
+    enum class Action { Tap, Press, Swipe, Wait, Screenshot, ExpectToast };
+    Action action = Action::Wait;
+    ScriptTarget target;                           // tap, press, swipe
+    double seconds = 0;                            // press, wait
+    ui::Direction direction = ui::Direction::Left; // swipe
+    std::string text;                              // screenshot file name, expected toast text
+    int line = 0;                                  // 1-based line in the script
+};

@@ -1,0 +1,198 @@
+#include "shell/ScriptParser.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// Splits a line into words and "quoted texts"; nullopt with `error` set on a bad quote.
+std::optional<std::vector<Token>> tokenize(const std::string& line, std::string& error) {
+    std::vector<Token> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        Token t;
+        if (c == '"') {
+            t.quoted = true;
+            bool closed = false;
+            for (++i; i < line.size(); ++i) {
+                if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                    t.text += line[++i];
+                } else if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                } else {
+                    t.text += line[i];
+                }
+            }
+            if (!closed) {
+                error = "unterminated quote";
+                return std::nullopt;
+            }
+            if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+                error = "text after closing quote";
+                return std::nullopt;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+                if (line[i] == '"') {
+                    error = "quote inside a word";
+                    return std::nullopt;
+                }
+                t.text += line[i++];
+            }
+        }
+        tokens.push_back(std::move(t));
+    }
+    return tokens;
+}
+
+bool parseTarget(const Token& t, ScriptTarget& target, std::string& error) {
+    if (t.quoted) {
+        if (t.text.empty()) {
+            error = "empty text target";
+            return false;
+        }
+        target = {ScriptTarget::Kind::Text, t.text, 0};
+        return true;
+    }
+    if (t.text[0] == '#') {
+        const char* digits = t.text.c_str() + 1;
+        char* end = nullptr;
+        errno = 0;
+        long tag = std::strtol(digits, &end, 10);
+        if (*digits == '\0' || *end != '\0' || errno == ERANGE || tag < INT32_MIN || tag > INT32_MAX) {
+            error = "bad tag '" + t.text + "'";
+            return false;
+        }
+        target = {ScriptTarget::Kind::Tag, "", static_cast<int>(tag)};
+        return true;
+    }
+    target = {ScriptTarget::Kind::Outlet, t.text, 0};
+    return true;
+}
+
+bool parseSeconds(const Token& t, double& seconds, std::string& error) {
+    char* end = nullptr;
+    double v = t.quoted ? NAN : std::strtod(t.text.c_str(), &end);
+    if (t.quoted || t.text.empty() || *end != '\0' || !std::isfinite(v) || v < 0) {
+        error = "bad seconds '" + t.text + "'";
+        return false;
+    }
+    seconds = v;
+    return true;
+}
+
+bool parseDirection(const Token& t, ui::Direction& d, std::string& error) {
+    static const std::map<std::string, ui::Direction> names = {{"left", ui::Direction::Left},
+                                                               {"right", ui::Direction::Right},
+                                                               {"up", ui::Direction::Up},
+                                                               {"down", ui::Direction::Down}};
+    auto it = t.quoted ? names.end() : names.find(t.text);
+    if (it == names.end()) {
+        error = "bad direction '" + t.text + "' (left, right, up or down)";
+        return false;
+    }
+    d = it->second;
+    return true;
+}
+
+// Screenshots land in the output folder, so the name is a plain file name.
+bool parsePngName(const Token& t, std::string& name, std::string& error) {
+    const std::string& s = t.text;
+    bool png = s.size() > 4 && s.compare(s.size() - 4, 4, ".png") == 0;
+    if (!png || s.find('/') != std::string::npos || s[0] == '.') {
+        error = "screenshot name must be a plain NAME.png, not '" + s + "'";
+        return false;
+    }
+    name = s;
+    return true;
+}
+
+bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error) {
+    using A = ScriptCommand::Action;
+    static const std::map<std::string, std::pair<A, size_t>> commands = {
+        {"tap", {A::Tap, 2}},   {"press", {A::Press, 3}},           {"swipe", {A::Swipe, 3}},
+        {"wait", {A::Wait, 2}}, {"screenshot", {A::Screenshot, 2}}, {"expect-toast", {A::ExpectToast, 2}}};
+    auto it = w[0].quoted ? commands.end() : commands.find(w[0].text);
+    if (it == commands.end()) {
+        error = "unknown command '" + w[0].text + "'";
+        return false;
+    }
+    c.action = it->second.first;
+    if (w.size() != it->second.second) {
+        static const std::map<A, std::string> forms = {{A::Tap, "tap TARGET"},
+                                                       {A::Press, "press TARGET SECONDS"},
+                                                       {A::Swipe, "swipe TARGET left|right|up|down"},
+                                                       {A::Wait, "wait SECONDS"},
+                                                       {A::Screenshot, "screenshot NAME.png"},
+                                                       {A::ExpectToast, "expect-toast \"text\""}};
+        error = "expected: " + forms.at(c.action);
+        return false;
+    }
+    switch (c.action) {
+    case A::Tap:
+        return parseTarget(w[1], c.target, error);
+    case A::Press:
+        return parseTarget(w[1], c.target, error) && parseSeconds(w[2], c.seconds, error);
+    case A::Swipe:
+        return parseTarget(w[1], c.target, error) && parseDirection(w[2], c.direction, error);
+    case A::Wait:
+        return parseSeconds(w[1], c.seconds, error);
+    case A::Screenshot:
+        return parsePngName(w[1], c.text, error);
+    case A::ExpectToast:
+        c.text = w[1].text;
+        if (c.text.empty()) error = "empty toast text";
+        return !c.text.empty();
+    }
+    return false;
+}
+
+} // namespace
+
+std::string ScriptTarget::describe() const {
+    switch (kind) {
+    case Kind::Text:
+        return "\"" + name + "\"";
+    case Kind::Tag:
+        return "#" + std::to_string(tag);
+    case Kind::Outlet:
+        break;
+    }
+    return name;
+}
+
+ScriptParser::Result ScriptParser::parse(const std::string& text) {
+    Result result;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        std::string error;
+        ScriptCommand command;
+        command.line = number;
+        auto words = tokenize(line, error);
+        if (words && parseLine(*words, command, error))
+            result.commands.push_back(std::move(command));
+        else
+            result.errors.push_back("line " + std::to_string(number) + ": " + error);
+    }
+    return result;
+}

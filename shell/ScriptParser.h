@@ -1,0 +1,22 @@
+#pragma once
+
+#include "shell/ScriptCommand.h"
+
+#include <string>
+#include <vector>
+
+// Reads the host's line-based scripts:
+//   tap TARGET              press TARGET SECONDS      swipe TARGET left|right|up|down
+//   wait SECONDS            screenshot NAME.png       expect-toast "text"
+// TARGET is an outlet name, "a shown text" or #tag. Blank lines and lines
+// starting with '#' are skipped. Quoted texts take \" and \\ escapes.
+class ScriptParser {
+  public:
+    struct Result {
+        std::vector<ScriptCommand> commands;
+        std::vector<std::string> errors; // "line N: why", one per bad line
+        bool ok() const { return errors.empty(); }
+    };
+
+    static Result parse(const std::string& text);
+};

@@ -1,0 +1,184 @@
+#include "shell/ScriptRunner.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/View.h"
+#include "platform/ui/components/ActivityHud.h"
+#include "platform/ui/components/ToastView.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr double kFastSlice = 0.1; // clock seconds between worker checks in a fast wait
+constexpr double kPollInterval = 0.1;
+
+double realSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool workersBusy() {
+    return !ui::ActivityHud::visibleHuds().empty();
+}
+
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
+
+const char* directionName(ui::Direction d) {
+    switch (d) {
+    case ui::Direction::Left:
+        return "left";
+    case ui::Direction::Right:
+        return "right";
+    case ui::Direction::Up:
+        return "up";
+    case ui::Direction::Down:
+        break;
+    }
+    return "down";
+}
+
+} // namespace
+
+ScriptRunner::ScriptRunner(Options options, Sink out, Sink err, std::function<void()> poll)
+    : options_(std::move(options)), out_(std::move(out)), err_(std::move(err)), poll_(std::move(poll)) {}
+
+bool ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
+    settle();
+    for (const auto& c : commands)
+        if (!step(c)) return false;
+    poll(true);
+    return true;
+}
+
+bool ScriptRunner::step(const ScriptCommand& c) {
+    using A = ScriptCommand::Action;
+    bool ok = true;
+    switch (c.action) {
+    case A::Tap:
+    case A::Press:
+    case A::Swipe:
+        ok = touch(c);
+        break;
+    case A::Wait:
+        out_("> wait " + seconds(c.seconds));
+        wait(c.seconds);
+        break;
+    case A::Screenshot:
+        ok = screenshot(c);
+        break;
+    case A::ExpectToast:
+        ok = expectToast(c);
+        break;
+    }
+    if (ok) settle();
+    return ok;
+}
+
+std::shared_ptr<ui::View> ScriptRunner::find(const ScriptTarget& t) const {
+    switch (t.kind) {
+    case ScriptTarget::Kind::Outlet:
+        return driver_.viewWithOutlet(t.name);
+    case ScriptTarget::Kind::Text:
+        return driver_.viewWithText(t.name);
+    case ScriptTarget::Kind::Tag:
+        break;
+    }
+    return driver_.viewWithTag(t.tag);
+}
+
+bool ScriptRunner::touch(const ScriptCommand& c) {
+    using A = ScriptCommand::Action;
+    std::string what = c.target.describe();
+    if (c.action == A::Tap)
+        out_("> tap " + what);
+    else if (c.action == A::Press)
+        out_("> press " + what + " " + seconds(c.seconds));
+    else
+        out_("> swipe " + what + " " + directionName(c.direction));
+    auto view = find(c.target);
+    if (!view) return fail(c, "no view " + what + " on the screen");
+    bool hit = c.action == A::Tap     ? driver_.tap(view)
+               : c.action == A::Press ? driver_.press(view, c.seconds)
+                                      : driver_.swipe(view, c.direction);
+    return hit || fail(c, "touching " + what + " hit nothing");
+}
+
+bool ScriptRunner::screenshot(const ScriptCommand& c) {
+    auto path = options_.outDir / c.text;
+    std::error_code ec;
+    std::filesystem::create_directories(options_.outDir, ec);
+    if (!render::Renderer::screenshotToPng(path)) return fail(c, "cannot write " + path.string());
+    screenshots_.push_back(path);
+    out_("screenshot: " + path.string());
+    return true;
+}
+
+bool ScriptRunner::toastSeen(const std::string& text) {
+    auto log = ui::ToastView::log();
+    for (size_t i = toastCursor_; i < log.size(); ++i)
+        if (log[i].text == text) {
+            toastCursor_ = i + 1;
+            return true;
+        }
+    return false;
+}
+
+bool ScriptRunner::expectToast(const ScriptCommand& c) {
+    out_("> expect-toast \"" + c.text + "\"");
+    // On the real clock the toast may still be on its way.
+    bool seen = toastSeen(c.text) || (!options_.fast && core::RunLoop::main().runUntil(
+                                                            [&] {
+                                                                poll(false);
+                                                                return toastSeen(c.text);
+                                                            },
+                                                            options_.toastTimeout));
+    return seen || fail(c, "the toast \"" + c.text + "\" was not shown");
+}
+
+void ScriptRunner::wait(double s) {
+    auto& loop = core::RunLoop::main();
+    if (!options_.fast) {
+        loop.runUntil(
+            [this] {
+                poll(false);
+                return false;
+            },
+            s);
+        return;
+    }
+    // Clock time passes in slices so that worker results land near when they would.
+    for (double left = s; left > 1e-9; left -= kFastSlice) {
+        loop.advance(std::min(left, kFastSlice));
+        settle();
+    }
+}
+
+void ScriptRunner::settle() {
+    auto& loop = core::RunLoop::main();
+    loop.runOnce();
+    if (options_.fast && workersBusy() &&
+        !loop.runUntil([] { return !workersBusy(); }, options_.workerTimeout))
+        err_("velnorit: the app is still busy after " + seconds(options_.workerTimeout) + " s");
+    poll(true);
+}
+
+void ScriptRunner::poll(bool force) {
+    double now = realSeconds();
+    if (!poll_ || (!force && now - lastPoll_ < kPollInterval)) return;
+    lastPoll_ = now;
+    poll_();
+}
+
+bool ScriptRunner::fail(const ScriptCommand& c, const std::string& why) {
+    poll(true);
+    err_("line " + std::to_string(c.line) + ": " + why);
+    return false;
+}

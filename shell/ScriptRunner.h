@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/ui/TouchDriver.h"
+#include "shell/ScriptCommand.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class View;
+}
+
+// Plays a parsed script against whatever screen the key window shows, with
+// the touch driver. On the manual clock (`fast`) waits and presses move the
+// clock, and after each step the runner awaits the app's workers (they show
+// the activity indicator while they run); on the real clock time passes for real.
+class ScriptRunner {
+  public:
+    struct Options {
+        bool fast = false;
+        std::filesystem::path outDir = ".";
+        double workerTimeout = 120; // real seconds a worker may take in fast mode
+        double toastTimeout = 5;    // real seconds to wait for an expected toast on the real clock
+    };
+    using Sink = std::function<void(const std::string& line)>;
+
+    // `out` hears each step and what it wrote, `err` each failure; `poll` runs
+    // between steps and during waits (the activity printer).
+    ScriptRunner(Options options, Sink out, Sink err, std::function<void()> poll = {});
+
+    // Runs the commands in order and stops at the first failure. True when all
+    // ran and every expectation held.
+    bool run(const std::vector<ScriptCommand>& commands);
+    bool step(const ScriptCommand& command);
+
+    // Paths of the screenshots written so far.
+    const std::vector<std::filesystem::path>& screenshots() const { return screenshots_; }
+
+  private:
+    std::shared_ptr<ui::View> find(const ScriptTarget& target) const;
+    bool touch(const ScriptCommand& c);
+    bool screenshot(const ScriptCommand& c);
+    bool expectToast(const ScriptCommand& c);
+    bool toastSeen(const std::string& text);
+    void wait(double seconds);
+    void settle();
+    void poll(bool force);
+    bool fail(const ScriptCommand& c, const std::string& why);
+
+    Options options_;
+    Sink out_, err_;
+    std::function<void()> poll_;
+    ui::TouchDriver driver_;
+    size_t toastCursor_ = 0; // toasts before this index were matched already
+    double lastPoll_ = -1;
+    std::vector<std::filesystem::path> screenshots_;
+};

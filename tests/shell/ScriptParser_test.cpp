@@ -1,0 +1,111 @@
+#include "shell/ScriptParser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using A = ScriptCommand::Action;
+using K = ScriptTarget::Kind;
+
+struct GoodLine {
+    std::string line;
+    A action;
+    K kind;
+    std::string name;
+    int tag;
+    double seconds;
+    ui::Direction direction;
+    std::string text;
+};
+
+TEST(ScriptParser, ReadsEachCommandForm) {
+    const GoodLine table[] = {
+        {"tap startRecordButton", A::Tap, K::Outlet, "startRecordButton", 0, 0, ui::Direction::Left, ""},
+        {"tap \"微信好友\"", A::Tap, K::Text, "微信好友", 0, 0, ui::Direction::Left, ""},
+        {"tap #8", A::Tap, K::Tag, "", 8, 0, ui::Direction::Left, ""},
+        {"tap #-3", A::Tap, K::Tag, "", -3, 0, ui::Direction::Left, ""},
+        {"  tap\t\"say \\\"hi\\\" \\\\ now\"  ", A::Tap, K::Text, "say \"hi\" \\ now", 0, 0,
+         ui::Direction::Left, ""},
+        {"press startRecordButton 3.5", A::Press, K::Outlet, "startRecordButton", 0, 3.5, ui::Direction::Left,
+         ""},
+        {"press #2 0", A::Press, K::Tag, "", 2, 0, ui::Direction::Left, ""},
+        {"swipe TouchButton left", A::Swipe, K::Outlet, "TouchButton", 0, 0, ui::Direction::Left, ""},
+        {"swipe \"x\" down", A::Swipe, K::Text, "x", 0, 0, ui::Direction::Down, ""},
+        {"swipe #4 up", A::Swipe, K::Tag, "", 4, 0, ui::Direction::Up, ""},
+        {"swipe a right", A::Swipe, K::Outlet, "a", 0, 0, ui::Direction::Right, ""},
+        {"wait 0.25", A::Wait, K::Outlet, "", 0, 0.25, ui::Direction::Left, ""},
+        {"wait 60", A::Wait, K::Outlet, "", 0, 60, ui::Direction::Left, ""},
+        {"screenshot preset-1.png", A::Screenshot, K::Outlet, "", 0, 0, ui::Direction::Left, "preset-1.png"},
+        {"screenshot \"with space.png\"", A::Screenshot, K::Outlet, "", 0, 0, ui::Direction::Left,
+         "with space.png"},
+        {"expect-toast \"Over60s\"", A::ExpectToast, K::Outlet, "", 0, 0, ui::Direction::Left, "Over60s"},
+        {"expect-toast 请先录音...", A::ExpectToast, K::Outlet, "", 0, 0, ui::Direction::Left, "请先录音..."},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.line);
+        auto result = ScriptParser::parse(row.line);
+        ASSERT_TRUE(result.ok()) << result.errors.front();
+        ASSERT_EQ(result.commands.size(), 1u);
+        const auto& c = result.commands[0];
+        EXPECT_EQ(c.action, row.action);
+        EXPECT_EQ(c.line, 1);
+        if (row.action == A::Tap || row.action == A::Press || row.action == A::Swipe) {
+            EXPECT_EQ(c.target.kind, row.kind);
+            EXPECT_EQ(c.target.name, row.name);
+            EXPECT_EQ(c.target.tag, row.tag);
+        }
+        EXPECT_DOUBLE_EQ(c.seconds, row.seconds);
+        if (row.action == A::Swipe) {
+            EXPECT_EQ(c.direction, row.direction);
+        }
+        EXPECT_EQ(c.text, row.text);
+    }
+}
+
+TEST(ScriptParser, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
+    auto result = ScriptParser::parse("# record\n\n   # indented comment\r\ntap a\r\n\t\nwait 1\n");
+    ASSERT_TRUE(result.ok());
+    ASSERT_EQ(result.commands.size(), 2u);
+    EXPECT_EQ(result.commands[0].line, 4);
+    EXPECT_EQ(result.commands[0].target.name, "a");
+    EXPECT_EQ(result.commands[1].line, 6);
+}
+
+TEST(ScriptParser, ReportsEveryBadLineWithItsNumber) {
+    const std::pair<std::string, std::string> table[] = {
+        {"jump a", "unknown command 'jump'"},
+        {"\"tap\" a", "unknown command 'tap'"},
+        {"tap", "expected: tap TARGET"},
+        {"tap a b", "expected: tap TARGET"},
+        {"press a", "expected: press TARGET SECONDS"},
+        {"press a -1", "bad seconds '-1'"},
+        {"press a 2s", "bad seconds '2s'"},
+        {"wait nan", "bad seconds 'nan'"},
+        {"wait inf", "bad seconds 'inf'"},
+        {"wait \"3\"", "bad seconds '3'"},
+        {"swipe a sideways", "bad direction 'sideways' (left, right, up or down)"},
+        {"tap #", "bad tag '#'"},
+        {"tap #1x", "bad tag '#1x'"},
+        {"tap #99999999999", "bad tag '#99999999999'"},
+        {"tap \"\"", "empty text target"},
+        {"tap \"open", "unterminated quote"},
+        {"tap \"a\"b", "text after closing quote"},
+        {"tap a\"b\"", "quote inside a word"},
+        {"screenshot shot.jpg", "screenshot name must be a plain NAME.png, not 'shot.jpg'"},
+        {"screenshot ../up.png", "screenshot name must be a plain NAME.png, not '../up.png'"},
+        {"screenshot dir/a.png", "screenshot name must be a plain NAME.png, not 'dir/a.png'"},
+        {"screenshot .png", "screenshot name must be a plain NAME.png, not '.png'"},
+        {"expect-toast \"\"", "empty toast text"},
+    };
+    std::string script = "tap ok\n";
+    for (const auto& [line, _] : table)
+        script += line + "\n";
+    auto result = ScriptParser::parse(script);
+    ASSERT_EQ(result.commands.size(), 1u);
+    ASSERT_EQ(result.errors.size(), std::size(table));
+    for (size_t i = 0; i < std::size(table); ++i)
+        EXPECT_EQ(result.errors[i], "line " + std::to_string(i + 2) + ": " + table[i].second)
+            << table[i].first;
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "shell/ActivityPrinter.h"
+#include "shell/DemoScreen.h"
+#include "shell/ScriptParser.h"
+#include "shell/ScriptRunner.h"
+#include "tests/support/TempHome.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+#include "platform/core/RunLoop.h"
+#include "platform/services/WeChatMessenger.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/components/ActivityHud.h"
+#include "platform/ui/components/ToastView.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+// The host's demo screen in a key window on the manual clock, and a fast runner.
+class ScriptRunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        core::ManualClock::install();
+        ui::Application::reset();
+        ui::ToastView::clearLog();
+        out = home.path() / "out";
+    }
+
+    void show(std::shared_ptr<ui::ViewController> screen) {
+        window = ui::Window::makeFullScreen();
+        window->setRootViewController(std::move(screen));
+        window->makeKeyAndVisible();
+        core::RunLoop::main().runOnce();
+    }
+
+    bool run(const std::string& script) {
+        auto parsed = ScriptParser::parse(script);
+        EXPECT_TRUE(parsed.ok());
+        ScriptRunner::Options options;
+        options.fast = true;
+        options.outDir = out;
+        options.workerTimeout = 10;
+        ScriptRunner runner(
+            options, [this](const std::string& l) { said.push_back(l); },
+            [this](const std::string& l) { errors.push_back(l); });
+        bool ok = runner.run(parsed.commands);
+        screenshots = runner.screenshots();
+        return ok;
+    }
+
+    testsupport::TempHome home;
+    std::filesystem::path out;
+    std::shared_ptr<ui::Window> window;
+    std::vector<std::string> said, errors;
+    std::vector<std::filesystem::path> screenshots;
+};
+
+TEST_F(ScriptRunnerTest, TapsByTextOutletAndTagAndSeesTheToasts) {
+    show(std::make_shared<DemoScreen>());
+    EXPECT_TRUE(run("expect-toast \"欢迎使用变声器\"\n"
+                    "tap \"试听\"\n"
+                    "expect-toast \"请先录音...\"\n"
+                    "tap listenButton\n"
+                    "tap #7\n"
+                    "expect-toast \"请先录音...\"\n"
+                    "expect-toast \"请先录音...\"\n"));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(ui::ToastView::log().size(), 4u);
+}
+
+TEST_F(ScriptRunnerTest, AToastNotShownFailsTheRunAtItsLineAndStopsThere) {
+    show(std::make_shared<DemoScreen>());
+    EXPECT_FALSE(run("tap \"试听\"\n"
+                     "expect-toast \"请先录音...\"\n"
+                     "# each expected toast takes its own showing\n"
+                     "expect-toast \"请先录音...\"\n"
+                     "screenshot after.png\n"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "line 4: the toast \"请先录音...\" was not shown");
+    EXPECT_FALSE(std::filesystem::exists(out / "after.png"));
+}
+
+TEST_F(ScriptRunnerTest, MissingViewsFailWithTheirLine) {
+    show(std::make_shared<DemoScreen>());
+    const std::pair<std::string, std::string> table[] = {
+        {"tap sendButton", "line 1: no view sendButton on the screen"},
+        {"press \"保存\" 1", "line 1: no view \"保存\" on the screen"},
+        {"swipe #99 left", "line 1: no view #99 on the screen"},
+    };
+    for (const auto& [line, message] : table) {
+        errors.clear();
+        EXPECT_FALSE(run(line)) << line;
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], message);
+    }
+}
+
+TEST_F(ScriptRunnerTest, WritesScreenshotsOfTheScreenIntoTheOutputFolder) {
+    show(std::make_shared<DemoScreen>());
+    ASSERT_TRUE(run("screenshot first.png\nwait 3\nscreenshot second.png\n"));
+    ASSERT_EQ(screenshots.size(), 2u);
+    EXPECT_EQ(screenshots[0], out / "first.png");
+    auto png = core::Files::read(out / "second.png");
+    ASSERT_TRUE(png);
+    ASSERT_GT(png->size(), 24u);
+    EXPECT_EQ(png->substr(1, 3), "PNG");
+    // Width and height (big-endian) at bytes 16 and 20: the 320 x 568 screen at scale 2.
+    auto word = [&](size_t at) {
+        auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>((*png)[at + i])); };
+        return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+    };
+    EXPECT_EQ(word(16), 640u);
+    EXPECT_EQ(word(20), 1136u);
+    EXPECT_NE(std::find(said.begin(), said.end(), "screenshot: " + (out / "second.png").string()),
+              said.end());
+}
+
+TEST_F(ScriptRunnerTest, WaitsAndPressesMoveTheManualClock) {
+    show(std::make_shared<DemoScreen>());
+    double start = core::Clock::current().now();
+    ASSERT_TRUE(run("wait 2.5\npress startRecordButton 1.25\nwait 0.05\n"));
+    EXPECT_NEAR(core::Clock::current().now() - start, 3.8, 1e-6);
+}
+
+// A screen whose button starts a worker that shows the activity indicator
+// while it runs (as the app's transforms and uploads do) and toasts at the end.
+class WorkerScreen : public ui::ViewController {
+  public:
+    void loadView() override {
+        auto root = ui::View::make(ui::Rect{0, 0, 320, 568});
+        auto button = ui::Button::withType(ui::ButtonType::RoundedRect, {100, 100, 120, 40});
+        button->setTitle("work");
+        std::weak_ptr<ui::View> weakRoot = root;
+        button->addTarget(
+            weak_from_this(), "work:",
+            [weakRoot] {
+                ui::ActivityHud::showActivity(weakRoot.lock(), "working");
+                std::thread([] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    core::RunLoop::main().post([] {
+                        ui::ActivityHud::removeActivity();
+                        ui::ToastView::showToast("worked");
+                    });
+                }).detach();
+            },
+            ui::ControlEvent::TouchUpInside);
+        root->addSubview(button);
+        setView(root);
+    }
+};
+
+TEST_F(ScriptRunnerTest, FastRunsAwaitWorkersThatShowActivity) {
+    show(std::make_shared<WorkerScreen>());
+    double start = core::Clock::current().now();
+    EXPECT_TRUE(run("tap \"work\"\nexpect-toast \"worked\"\n"));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_DOUBLE_EQ(core::Clock::current().now(), start);
+}
+
+TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesAndSentMessages) {
+    show(std::make_shared<DemoScreen>());
+    auto outbox = home.path() / "outbox";
+    services::WeChatMessenger::shared().setOutboxFolder(outbox);
+    core::Files::writeAtomic(core::Paths::documents() / "old.wav", "old");
+    std::vector<std::string> lines;
+    ActivityPrinter printer([&](const std::string& l) { lines.push_back(l); });
+
+    ui::ToastView::showToast("hello");
+    auto saved = core::Paths::caches() / "SaveRecorders" / "a.mp3";
+    ASSERT_TRUE(core::Files::createFolder(saved.parent_path()));
+    ASSERT_TRUE(core::Files::writeAtomic(saved, "12345"));
+    ASSERT_TRUE(core::Files::createFolder(outbox));
+    ASSERT_TRUE(core::Files::writeAtomic(outbox / "wechat.jsonl", "{\"scene\":0}\n"));
+    ui::AlertView::make("提示", "NoSupportWX", {}, std::string("确定"))->show();
+    printer.poll();
+    printer.poll(); // nothing new the second time
+
+    std::vector<std::string> expected = {
+        "toast: hello",
+        "alert: 提示 - NoSupportWX [确定]",
+        "saved: " + saved.string() + " (5 bytes)",
+        "sent to WeChat: {\"scene\":0} (outbox " + (outbox / "wechat.jsonl").string() + ")",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(printer.messagesSent(), 1);
+    services::WeChatMessenger::shared().reset();
+}
+
+} // namespace
