@@ -168,6 +168,7 @@ TEST_F(ScreenTest, ScreenshotsOfThreePresets) {
     const fs::path out = dir ? fs::path(dir) : home.path();
     for (int k : {1, 8, 14}) {
         if (screen->kingOfVoice() != k) select(k);
+        screen->recordScrollview->setContentOffset({k <= 3 ? 0 : 70.0 * k - 210, 0});
         advance(1);
         const fs::path file = out / ("recorder-preset-" + std::to_string(k) + ".png");
         ASSERT_TRUE(render::Renderer::screenshotToPng(file));
