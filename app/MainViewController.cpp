@@ -551,6 +551,11 @@ void MainViewController::changeSaveRecordSpeedAndSaveRecordToneAndSaveRecordZhen
 
 void MainViewController::GoChangeRecord() {
     showActivity("正在转换...");
+    if (waitingForRecorder_) {
+        // The recorder is still closing the file: convert once it has.
+        afterStop_ = [](MainViewController& s) { s.GoChangeRecord(); };
+        return;
+    }
     ++transformsStarted_;
     transformer_->startChangeRecord({recordURL_, settings(), kingOfVoice_, isSaveOrSend_, nameOfPost_});
 }
@@ -570,6 +575,18 @@ void MainViewController::mixSound(bool afterRecording) {
     else
         later(0.3, [talking](MainViewController& s) { s.up(talking); });
 
+    if (waitingForRecorder_) {
+        // The recorder is still closing the file: mix once it has.
+        afterStop_ = [k](MainViewController& s) {
+            if (s.kingOfVoice_ == k) s.startMix();
+        };
+        return;
+    }
+    startMix();
+}
+
+void MainViewController::startMix() {
+    const int k = kingOfVoice_;
     std::weak_ptr<MainViewController> weak = self();
     std::weak_ptr<ui::View> host = hudHost();
     SceneMixFlow::Client client;

@@ -135,6 +135,7 @@ class MainViewController : public ui::ViewController, public media::AudioPlayerD
     void stopPlayer();
     void swipeTo(int target);
     void popMenuAction();
+    void startMix();
 
     std::shared_ptr<ui::Button> presetButton(int k) const;
     std::shared_ptr<ui::View> hudHost() const;

@@ -169,3 +169,16 @@ TEST(GifImageViewTest, NoFramesDrawsNothing) {
         EXPECT_FALSE(view->image());
     }
 }
+
+TEST_F(ScreenTest, SwitchWhileTheRecorderClosesConvertsOnceAfterIt) {
+    driver.touchDown(screen->startRecordButton);
+    advance(2.05);
+    driver.touchUp();
+    screen->changeRecordVoiceAction(2);
+    EXPECT_EQ(screen->transformsStarted(), 0);
+    waitForRecorder();
+    EXPECT_EQ(screen->transformsStarted(), 1);
+    EXPECT_EQ(screen->settings(), (TransformSettings{0, -3, 0}));
+    settle();
+    EXPECT_EQ(screen->transformsStarted(), 1);
+}
