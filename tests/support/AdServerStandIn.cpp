@@ -35,11 +35,16 @@ AdServerStandIn::AdServerStandIn() : state_(std::make_shared<State>()), server_(
 AdServerStandIn::~AdServerStandIn() {
     unsetenv("VELNORIT_ADSERVER_BASE");
     unsetenv("VELNORIT_ADSERVER_CAFILE");
+    unsetenv("VELNORIT_ADSERVER_ADUSER");
+    unsetenv("VELNORIT_ADSERVER_ADPWD");
 }
 
 void AdServerStandIn::install() {
     setenv("VELNORIT_ADSERVER_BASE", server_.baseUrl().c_str(), 1);
     setenv("VELNORIT_ADSERVER_CAFILE", server_.caFile().c_str(), 1);
+    // The client sends what the settings hold; pin them to what this server accepts.
+    if (state_->user) setenv("VELNORIT_ADSERVER_ADUSER", state_->user->c_str(), 1);
+    if (state_->pwd) setenv("VELNORIT_ADSERVER_ADPWD", state_->pwd->c_str(), 1);
 }
 
 void AdServerStandIn::reply(const std::string& path, ScriptedReply reply) {
