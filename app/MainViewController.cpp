@@ -4,6 +4,7 @@
 #include "app/GifImageView.h"
 #include "app/SavedRecording.h"
 #include "app/SceneMixFlow.h"
+#include "app/SendFlow.h"
 #include "app/SloveData.h"
 #include "app/VoicePreset.h"
 #include "app/VoiceTransformer.h"
@@ -688,8 +689,39 @@ void MainViewController::popMenuAction() {
         gPopMenuAction(*this);
         return;
     }
-    // No send menu in this build: give the button back.
-    sendButton->setUserInteractionEnabled(true);
+    if (!sendFlow_) sendFlow_ = makeSendFlow();
+    sendFlow_->popMenuAction();
+}
+
+std::shared_ptr<SendFlow> MainViewController::makeSendFlow() {
+    std::weak_ptr<MainViewController> weak = self();
+    SendFlow::Screen screen;
+    screen.kingOfVoice = [weak] {
+        auto s = weak.lock();
+        return s ? s->kingOfVoice_ : 0;
+    };
+    screen.view = [weak]() -> std::shared_ptr<ui::View> {
+        auto s = weak.lock();
+        return s ? s->view() : nullptr;
+    };
+    screen.hudHost = [weak]() -> std::shared_ptr<ui::View> {
+        auto s = weak.lock();
+        return s ? s->hudHost() : nullptr;
+    };
+    screen.enableSendButton = [weak] {
+        if (auto s = weak.lock()) s->sendButton->setUserInteractionEnabled(true);
+    };
+    screen.setIsSaveOrSend = [weak](bool on) {
+        if (auto s = weak.lock()) s->isSaveOrSend_ = on;
+    };
+    // The send worker uploads under the name of the target the menu chose.
+    screen.startBeforeUPLoadChangeRecord = [weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        if (s->sendFlow_) s->nameOfPost_ = s->sendFlow_->nameOfPost();
+        s->beforeUPLoadChangeRecord();
+    };
+    return SendFlow::create(std::move(screen));
 }
 
 void MainViewController::saveRecordName() {

@@ -33,6 +33,8 @@ class VoiceTransformer;
 // voice, save or send it. Transform presets (1-7, 14) run the pitch/tempo
 // transform, scene presets (8-13) the background mix. Main thread only;
 // workers and delayed calls hold the screen weakly.
+class SendFlow;
+
 class MainViewController : public ui::ViewController, public media::AudioPlayerDelegate {
   public:
     static std::shared_ptr<MainViewController> create();
@@ -135,6 +137,7 @@ class MainViewController : public ui::ViewController, public media::AudioPlayerD
     void stopPlayer();
     void swipeTo(int target);
     void popMenuAction();
+    std::shared_ptr<SendFlow> makeSendFlow();
     void startMix();
 
     std::shared_ptr<ui::Button> presetButton(int k) const;
@@ -170,6 +173,7 @@ class MainViewController : public ui::ViewController, public media::AudioPlayerD
     ui::Rect bound_;
     std::shared_ptr<ui::Button> TouchButton_;
     std::shared_ptr<VoiceTransformer> transformer_;
+    std::shared_ptr<SendFlow> sendFlow_;
     int transformsStarted_ = 0;
     int mixesStarted_ = 0;
 };

@@ -1,7 +1,12 @@
 #include "shell/RootScreen.h"
 
-#include "shell/DemoScreen.h"
+#include "app/MainViewController.h"
+#include "platform/ui/NavigationController.h"
 
+// The recorder screen inside a navigation controller whose bar is hidden
+// (the screen draws its own top bar).
 std::shared_ptr<ui::ViewController> makeRootViewController() {
-    return std::make_shared<DemoScreen>();
+    auto nav = ui::NavigationController::make(MainViewController::create());
+    nav->setNavigationBarHidden(true);
+    return nav;
 }
