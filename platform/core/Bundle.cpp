@@ -51,8 +51,9 @@ fs::file_time_type folderTime(const fs::path& dir) {
 Bundle::Bundle(fs::path root) : root_(std::move(root)) {}
 
 Bundle& Bundle::mainBundle() {
-    static Bundle main(findMainRoot());
-    return main;
+    // Never destroyed: workers may still look up resources while the process exits.
+    static auto* main = new Bundle(findMainRoot());
+    return *main;
 }
 
 void Bundle::setMainBundlePath(const fs::path& root) {

@@ -77,8 +77,9 @@ std::optional<double> asNumber(const json& v) {
 } // namespace
 
 UserDefaults& UserDefaults::standardUserDefaults() {
-    static UserDefaults instance;
-    return instance;
+    // Never destroyed: workers may still write while the process exits.
+    static auto* instance = new UserDefaults();
+    return *instance;
 }
 
 void UserDefaults::resetForTesting() {

@@ -1,3 +1,7 @@
+// Callbacks and jobs are written with designated initializers that leave
+// the members a test does not need at their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include "app/VoicePreset.h"
 #include "app/VoiceTransformer.h"
 #include "platform/core/Clock.h"

@@ -67,8 +67,8 @@ TEST(PlistTest, ReadsXmlAndBinaryIntoTheSameJson) {
 }
 
 TEST(PlistTest, RejectsWhatIsNotAPropertyList) {
-    for (const std::string bad : {std::string(), std::string("{\"a\":1}"), std::string("bplist00garbage"),
-                                  std::string("<plist><dict><key>a</key>")})
+    for (const std::string& bad : {std::string(), std::string("{\"a\":1}"), std::string("bplist00garbage"),
+                                   std::string("<plist><dict><key>a</key>")})
         EXPECT_FALSE(Plist::parse(bad).has_value()) << bad;
     EXPECT_FALSE(Plist::readFile("/nonexistent/TolvekSDKConfig.plist").has_value());
 }

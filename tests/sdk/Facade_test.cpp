@@ -26,6 +26,7 @@ TEST_F(FacadeTest, SingletonVersionAndReviewFlag) {
 }
 
 TEST_F(FacadeTest, AbsentVideoModuleAnswersNoAndKnownModulesGetTheirMessages) {
+    auto fetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
     auto sdk = TolvekSDK::defaultSDK();
     bool called = false;
     EXPECT_FALSE(sdk->openVideoAdwithCompletionHandler([&](int, bool) { called = true; }));
@@ -48,6 +49,8 @@ TEST_F(FacadeTest, AbsentVideoModuleAnswersNoAndKnownModulesGetTheirMessages) {
     EXPECT_TRUE(sdk->videoValid());
     EXPECT_EQ(calls,
               (std::vector<std::string>{"changeAdTouchPosition {\"x\":-1.0,\"y\":0.5}", "videoValid"}));
+    // The start-up fetches end before the test does.
+    ASSERT_TRUE(pump([&] { return !fetched->empty(); }, 20));
 }
 
 TEST_F(FacadeTest, CustomAdWaitsOutTheReviewState) {
