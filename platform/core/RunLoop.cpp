@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -13,10 +15,18 @@ double realSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
-ManualClock* manualClock() { return dynamic_cast<ManualClock*>(&Clock::current()); }
+ManualClock* manualClock() {
+    return dynamic_cast<ManualClock*>(&Clock::current());
+}
 } // namespace
 
-RunLoop::RunLoop() : mainThread_(std::this_thread::get_id()) {}
+RunLoop::RunLoop() = default;
+
+bool RunLoop::isMainThread() const {
+    // On Linux the first thread's id is the process id.
+    thread_local const bool isFirst = ::syscall(SYS_gettid) == ::getpid();
+    return isFirst;
+}
 
 RunLoop& RunLoop::main() {
     // Never destroyed: workers may still post while the process exits.
@@ -96,7 +106,8 @@ bool RunLoop::fireDueTimers(double now) {
         if (timer->repeats() && timer->isValid()) {
             // Missed periods are skipped, as a phone's timer does.
             double next = timer->fireDate() + timer->interval();
-            while (next <= now) next += timer->interval();
+            while (next <= now)
+                next += timer->interval();
             timer->setFireDate(next);
             schedule(timer);
         }

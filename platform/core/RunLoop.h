@@ -20,7 +20,7 @@ enum class RunLoopMode : uint8_t { Default = 1, Tracking = 2, Common = 3 };
 // fire time on the process clock. Posting is thread-safe; everything else is
 // for the main thread. Tests drive it with `advance` on the manual clock.
 class RunLoop {
-public:
+  public:
     static RunLoop& main();
 
     // Queues a task; safe from any thread.
@@ -45,14 +45,15 @@ public:
     void run();
     void stop();
 
-    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    // The process's first thread, whichever thread first asked for the loop.
+    bool isMainThread() const;
     size_t pendingTimers() const;
 
     // Used by Timer.
     void schedule(const std::shared_ptr<Timer>& timer);
     void unschedule(const Timer* timer);
 
-private:
+  private:
     RunLoop();
     bool runPosted();
     bool fireDueTimers(double now);
@@ -60,7 +61,6 @@ private:
     double nextFireTime() const;
     void waitForWork(double seconds);
 
-    std::thread::id mainThread_;
     RunLoopMode mode_ = RunLoopMode::Default;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
