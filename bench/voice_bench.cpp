@@ -34,9 +34,9 @@ constexpr double kSeconds = 60.0;
 
 std::filesystem::path gHome;
 std::string gRecording;
-std::map<std::string, double> gSeconds; // mean seconds per run, by name
-double gAppPeak = 0;                    // ru_maxrss after the app's runs
-double gStartPeak = 0;                  // ru_maxrss before any work (libraries loaded)
+std::map<int, std::pair<double, double>> gResults; // fastest app and library run, by preset
+double gAppPeak = 0;                               // ru_maxrss after the app's runs
+double gStartPeak = 0;                             // ru_maxrss before any work (libraries loaded)
 
 double peakMegabytes() {
     rusage usage{};
@@ -74,105 +74,121 @@ void makeRecording() {
     std::fclose(f);
 }
 
-void note(benchmark::State& state, const std::string& name, double seconds, int runs) {
-    gSeconds[name] = seconds / runs;
-    state.counters["peak_MB"] = peakMegabytes();
-}
-
 // (a) The save worker: transform to "upLoad.wav", encode, copy under the saved name.
-void BM_AppSavePath(benchmark::State& state) {
-    const int k = int(state.range(0));
-    auto transformer = VoiceTransformer::create({});
-    TransformJob job;
-    job.recordURL = gRecording;
-    job.settings = VoicePreset::storedSettings(k);
-    job.kingOfVoice = k;
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        transformer->beforeUPLoadChangeRecord(job);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++runs;
-        state.PauseTiming();
-        while (core::RunLoop::main().runOnce()) {
-        }
-        core::Files::remove(SavedRecording::folder());
-        core::Files::createFolder(SavedRecording::folder());
-        state.ResumeTiming();
+double runAppSavePath(VoiceTransformer& transformer, const TransformJob& job) {
+    auto start = std::chrono::steady_clock::now();
+    transformer.beforeUPLoadChangeRecord(job);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    while (core::RunLoop::main().runOnce()) {
     }
-    note(state, "app" + std::to_string(k), total, runs);
-    gAppPeak = peakMegabytes();
+    core::Files::remove(SavedRecording::folder());
+    core::Files::createFolder(SavedRecording::folder());
+    return seconds;
 }
 
 // (b) The same work done by the bare libraries in memory.
-void BM_LibrariesInMemory(benchmark::State& state) {
+double runLibrariesInMemory(const std::vector<int16_t>& input, const TransformSettings& s) {
+    const size_t frames = input.size() / 2;
+    auto start = std::chrono::steady_clock::now();
+    soundtouch::SoundTouch st;
+    st.setSampleRate(kRate);
+    st.setChannels(2);
+    st.setTempoChange(s.speed);
+    st.setPitchSemiTones(s.tone);
+    st.setRateChange(s.zheng);
+    st.setSetting(SETTING_SEQUENCE_MS, 40);
+    st.setSetting(SETTING_SEEKWINDOW_MS, 32);
+    st.setSetting(SETTING_OVERLAP_MS, 16);
+    constexpr size_t block = 4096;
+    std::vector<float> in(block * 2), got(block * 2);
+    std::vector<int16_t> out;
+    out.reserve(size_t(double(frames) / (1 + s.speed / 100)) * 2 + 4 * block);
+    auto drain = [&] {
+        while (unsigned n = st.receiveSamples(got.data(), block))
+            for (unsigned i = 0; i < n * 2; ++i)
+                out.push_back(int16_t(std::clamp(std::lrintf(got[i] * 32768.0f), -32768L, 32767L)));
+    };
+    for (size_t done = 0; done < frames; done += block) {
+        size_t n = std::min(block, frames - done);
+        for (size_t i = 0; i < n * 2; ++i)
+            in[i] = input[done * 2 + i] * (1.0f / 32768.0f);
+        st.putSamples(in.data(), unsigned(n));
+        drain();
+    }
+    st.flush();
+    drain();
+
+    lame_global_flags* lame = lame_init();
+    lame_set_in_samplerate(lame, kRate);
+    lame_set_VBR_mean_bitrate_kbps(lame, 24);
+    lame_set_VBR_max_bitrate_kbps(lame, 36);
+    lame_set_VBR_min_bitrate_kbps(lame, 8);
+    lame_init_params(lame);
+    std::vector<unsigned char> mp3(out.size() / 2 * 5 / 4 + 7200);
+    size_t at = 0;
+    for (size_t done = 0; done < out.size() / 2; done += 8192) {
+        int n = int(std::min<size_t>(8192, out.size() / 2 - done));
+        at += size_t(lame_encode_buffer_interleaved(lame, out.data() + done * 2, n, mp3.data() + at,
+                                                    int(mp3.size() - at)));
+    }
+    at += size_t(lame_encode_flush(lame, mp3.data() + at, int(mp3.size() - at)));
+    lame_close(lame);
+    benchmark::DoNotOptimize(at);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TransformJob saveJob(int preset) {
+    TransformJob job;
+    job.recordURL = gRecording;
+    job.settings = VoicePreset::storedSettings(preset);
+    job.kingOfVoice = preset;
+    return job;
+}
+
+// The app's path alone first, so that its peak memory is measured before the baseline ran.
+void BM_AppSavePath(benchmark::State& state) {
+    auto transformer = VoiceTransformer::create({});
+    auto job = saveJob(int(state.range(0)));
+    for (auto _ : state)
+        state.SetIterationTime(runAppSavePath(*transformer, job));
+    gAppPeak = peakMegabytes();
+    state.counters["peak_MB"] = gAppPeak;
+}
+
+// (a) and (b) in turns, so that a slower or busier moment of the machine
+// falls on both; the ratio is taken of each side's fastest run.
+void BM_AppAgainstLibraries(benchmark::State& state) {
     const int k = int(state.range(0));
-    const TransformSettings s = VoicePreset::storedSettings(k);
+    auto transformer = VoiceTransformer::create({});
+    auto job = saveJob(k);
     auto layout = PcmFile::probe(gRecording).value();
     std::vector<int16_t> input(layout.dataLength / 2);
     std::ifstream in(gRecording, std::ios::binary);
     in.seekg(std::streamoff(layout.dataOffset));
     in.read(reinterpret_cast<char*>(input.data()), std::streamsize(input.size() * 2));
-    const size_t frames = input.size() / 2;
-    double total = 0;
-    int runs = 0;
+    double bestApp = 1e9, bestLib = 1e9;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        soundtouch::SoundTouch st;
-        st.setSampleRate(kRate);
-        st.setChannels(2);
-        st.setTempoChange(s.speed);
-        st.setPitchSemiTones(s.tone);
-        st.setRateChange(s.zheng);
-        st.setSetting(SETTING_SEQUENCE_MS, 40);
-        st.setSetting(SETTING_SEEKWINDOW_MS, 32);
-        st.setSetting(SETTING_OVERLAP_MS, 16);
-        constexpr size_t block = 4096;
-        std::vector<float> in(block * 2), got(block * 2);
-        std::vector<int16_t> out;
-        out.reserve(size_t(double(frames) / (1 + s.speed / 100)) * 2 + 4 * block);
-        auto drain = [&] {
-            while (unsigned n = st.receiveSamples(got.data(), block))
-                for (unsigned i = 0; i < n * 2; ++i)
-                    out.push_back(int16_t(std::clamp(std::lrintf(got[i] * 32768.0f), -32768L, 32767L)));
-        };
-        for (size_t done = 0; done < frames; done += block) {
-            size_t n = std::min(block, frames - done);
-            for (size_t i = 0; i < n * 2; ++i)
-                in[i] = input[done * 2 + i] * (1.0f / 32768.0f);
-            st.putSamples(in.data(), unsigned(n));
-            drain();
-        }
-        st.flush();
-        drain();
-
-        lame_global_flags* lame = lame_init();
-        lame_set_in_samplerate(lame, kRate);
-        lame_set_VBR_mean_bitrate_kbps(lame, 24);
-        lame_set_VBR_max_bitrate_kbps(lame, 36);
-        lame_set_VBR_min_bitrate_kbps(lame, 8);
-        lame_init_params(lame);
-        std::vector<unsigned char> mp3(out.size() / 2 * 5 / 4 + 7200);
-        size_t at = 0;
-        for (size_t done = 0; done < out.size() / 2; done += 8192) {
-            int n = int(std::min<size_t>(8192, out.size() / 2 - done));
-            at += size_t(lame_encode_buffer_interleaved(lame, out.data() + done * 2, n, mp3.data() + at,
-                                                        int(mp3.size() - at)));
-        }
-        at += size_t(lame_encode_flush(lame, mp3.data() + at, int(mp3.size() - at)));
-        lame_close(lame);
-        benchmark::DoNotOptimize(at);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++runs;
+        double lib = runLibrariesInMemory(input, job.settings);
+        double app = runAppSavePath(*transformer, job);
+        bestApp = std::min(bestApp, app);
+        bestLib = std::min(bestLib, lib);
+        state.SetIterationTime(app + lib);
     }
-    note(state, "lib" + std::to_string(k), total, runs);
+    state.counters["app_s"] = bestApp;
+    state.counters["lib_s"] = bestLib;
+    state.counters["ratio"] = bestApp / bestLib;
+    gResults[k] = {bestApp, bestLib};
 }
 
 } // namespace
 
-BENCHMARK(BM_AppSavePath)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LibrariesInMemory)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppSavePath)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppAgainstLibraries)
+    ->Arg(3)
+    ->Arg(6)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     gStartPeak = peakMegabytes();
@@ -180,13 +196,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (int k : {3, 6}) {
-        auto a = gSeconds.find("app" + std::to_string(k)), b = gSeconds.find("lib" + std::to_string(k));
-        if (a != gSeconds.end() && b != gSeconds.end())
-            std::printf("preset %d: app save path %.3f s, bare libraries %.3f s, ratio %.3f\n", k, a->second,
-                        b->second, a->second / b->second);
-    }
-    // The app's benchmarks run first: their peak is the process's before the baseline ran.
+    for (const auto& [k, r] : gResults)
+        std::printf("preset %d: app save path %.3f s, bare libraries %.3f s, ratio %.3f (fastest of each)\n",
+                    k, r.first, r.second, r.first / r.second);
+    // The app's path runs alone first: its peak is the process's before the baseline ran.
     std::printf(
         "peak memory (ru_maxrss): at start %.1f MB, app save path %.1f MB (+%.1f), whole run %.1f MB\n",
         gStartPeak, gAppPeak, gAppPeak - gStartPeak, peakMegabytes());
