@@ -3,26 +3,21 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ActivityHud.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/UiTest.h"
 
 using ui::ActivityHud;
 
 namespace {
 
-class ActivityHudTest : public ::testing::Test {
+class ActivityHudTest : public testsupport::UiTest {
   protected:
     void SetUp() override {
-        core::ManualClock::install();
-        ui::Application::reset();
-        window = ui::Window::makeFullScreen();
-        window->makeKeyAndVisible();
+        UiTest::SetUp();
         host = ui::View::make({0, 64, 320, 504});
         other = ui::View::make({0, 0, 320, 44});
         window->addSubview(host);
         window->addSubview(other);
     }
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::View> host, other;
 };
 

@@ -2,32 +2,16 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TouchSystem.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ChoiceDialog.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/UiTest.h"
 
 using ui::ChoiceDialog;
 
 namespace {
 
-void tap(const std::shared_ptr<ui::View>& view) {
-    ui::Rect b = view->bounds();
-    ui::Point p = view->convertPointTo(b.center(), nullptr);
-    ui::TouchSystem::shared().touchDown(p);
-    ui::TouchSystem::shared().touchUp(p);
-}
-
-class ChoiceDialogTest : public ::testing::Test {
+class ChoiceDialogTest : public testsupport::UiTest {
   protected:
-    void SetUp() override {
-        core::ManualClock::install();
-        ui::Application::reset();
-        window = ui::Window::makeFullScreen();
-        window->makeKeyAndVisible();
-    }
-    std::shared_ptr<ui::Window> window;
     std::vector<int> pressed;
 };
 
@@ -46,11 +30,11 @@ TEST_F(ChoiceDialogTest, ButtonTapsReportTheirIndexAndHidingEndsWithTheCompletio
     core::RunLoop::main().advance(ChoiceDialog::kAnimationSeconds);
     EXPECT_NEAR(dialog->presentationAlpha(), 1, 1e-9);
 
-    tap(dialog->button(1));
+    driver.tap(dialog->button(1));
     EXPECT_EQ(pressed, std::vector<int>{1});
     EXPECT_FALSE(hidden);
     EXPECT_FALSE(dialog->isShowing());
-    tap(dialog->button(0)); // ignored while hiding
+    driver.tap(dialog->button(0)); // ignored while hiding
     EXPECT_EQ(pressed, std::vector<int>{1});
 
     core::RunLoop::main().advance(ChoiceDialog::kAnimationSeconds + 0.01);
@@ -64,7 +48,7 @@ TEST_F(ChoiceDialogTest, LeftButtonIsIndexZeroAndHidingWithoutAnimationIsImmedia
     EXPECT_LT(dialog->button(0)->frame().x(), dialog->button(1)->frame().x());
     EXPECT_TRUE(
         window->bounds().containsRect(dialog->box()->convertRectTo(dialog->box()->bounds(), nullptr)));
-    tap(dialog->button(0));
+    driver.tap(dialog->button(0));
     EXPECT_EQ(pressed, std::vector<int>{0});
     bool done = false;
     dialog->hideChoiceDialog(false, [&] { done = true; });

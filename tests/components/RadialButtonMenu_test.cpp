@@ -3,11 +3,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TouchSystem.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/components/RadialButtonMenu.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/UiTest.h"
 
 #include <cmath>
 #include <numbers>
@@ -33,18 +31,10 @@ struct Chooser : ui::RadialButtonMenuDelegate {
     int tag = -1;
 };
 
-void tapAt(ui::Point p) {
-    ui::TouchSystem::shared().touchDown(p);
-    ui::TouchSystem::shared().touchUp(p);
-}
-
-class RadialButtonMenuTest : public ::testing::Test {
+class RadialButtonMenuTest : public testsupport::UiTest {
   protected:
     void SetUp() override {
-        core::ManualClock::install();
-        ui::Application::reset();
-        window = ui::Window::makeFullScreen();
-        window->makeKeyAndVisible();
+        UiTest::SetUp();
         content = ui::View::make({0, 100, 320, 80});
         share = ui::Button::withType(ui::ButtonType::Custom, {260, 20, 40, 40});
         content->addSubview(share);
@@ -59,7 +49,6 @@ class RadialButtonMenuTest : public ::testing::Test {
     }
     ui::Point inWindow(ui::Point contentPoint) { return content->convertPointTo(contentPoint, nullptr); }
 
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::View> content;
     std::shared_ptr<ui::Button> share;
     std::shared_ptr<Chooser> delegate;
@@ -87,7 +76,7 @@ TEST_F(RadialButtonMenuTest, ItemsRestOnTheArcAroundTheOpeningPoint) {
 
 TEST_F(RadialButtonMenuTest, TappingAnItemReportsItsIndexAndCloses) {
     open();
-    tapAt(inWindow(menu->itemCenter(2)));
+    driver.tap(inWindow(menu->itemCenter(2)));
     EXPECT_EQ(delegate->chosen, std::vector<int>{2});
     EXPECT_EQ(delegate->tag, 5);
     EXPECT_FALSE(menu->isOpen());
@@ -97,7 +86,7 @@ TEST_F(RadialButtonMenuTest, TappingAnItemReportsItsIndexAndCloses) {
 
 TEST_F(RadialButtonMenuTest, TappingElsewhereClosesWithoutAChoiceAndItReopens) {
     open();
-    tapAt(inWindow({20, 40}));
+    driver.tap(inWindow({20, 40}));
     EXPECT_TRUE(delegate->chosen.empty());
     EXPECT_FALSE(menu->isOpen());
     core::RunLoop::main().advance(1);
@@ -106,7 +95,7 @@ TEST_F(RadialButtonMenuTest, TappingElsewhereClosesWithoutAChoiceAndItReopens) {
     open();
     EXPECT_TRUE(menu->isOpen());
     EXPECT_EQ(menu->itemButtons().size(), 3u);
-    tapAt(inWindow(menu->itemCenter(3)));
+    driver.tap(inWindow(menu->itemCenter(3)));
     EXPECT_EQ(delegate->chosen, std::vector<int>{3});
 }
 

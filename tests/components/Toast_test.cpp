@@ -8,8 +8,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ToastView.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/UiTest.h"
 
 #include <atomic>
 
@@ -18,16 +17,12 @@ namespace Gravity = ui::ToastGravity;
 
 namespace {
 
-class ToastTest : public ::testing::Test {
+class ToastTest : public testsupport::UiTest {
   protected:
     void SetUp() override {
-        core::ManualClock::install();
-        ui::Application::reset();
-        window = ui::Window::makeFullScreen();
-        window->makeKeyAndVisible();
+        UiTest::SetUp();
         ToastView::clearLog();
     }
-    std::shared_ptr<ui::Window> window;
 };
 
 TEST_F(ToastTest, StaysInTheKeyWindowForItsDurationOnTheClock) {

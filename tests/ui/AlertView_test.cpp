@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "tests/support/UiTest.h"
 
 #include "platform/ui/AlertView.h"
 
@@ -22,7 +22,7 @@ class AlertLog : public AlertViewDelegate {
 
 } // namespace
 
-using AlertViewTest = UiTest;
+using AlertViewTest = testsupport::UiTest;
 
 TEST_F(AlertViewTest, PressedButtonReachesTheDelegateWithItsIndex) {
     auto log = std::make_shared<AlertLog>();

@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "tests/support/UiTest.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
@@ -23,7 +23,7 @@ class StopLog : public AnimationDelegate {
 
 } // namespace
 
-using AnimationTest = UiTest;
+using AnimationTest = testsupport::UiTest;
 
 TEST_F(AnimationTest, NamedAnimationStopsAfterItsDurationWithModelAndScreenValues) {
     auto v = View::make(Rect(0, 0, 100, 100));

@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "tests/support/UiTest.h"
 
 #include "platform/core/UrlOpener.h"
 #include "platform/ui/Device.h"
@@ -27,7 +27,7 @@ class AppLog : public ApplicationDelegate {
 
 } // namespace
 
-using ApplicationTest = UiTest;
+using ApplicationTest = testsupport::UiTest;
 
 TEST_F(ApplicationTest, LifeCycleAndIncomingUrls) {
     auto log = std::make_shared<AppLog>();

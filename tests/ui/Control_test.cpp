@@ -1,11 +1,11 @@
-#include "UiFixture.h"
+#include "tests/support/UiTest.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 
 using namespace ui;
 
-using ControlTest = UiTest;
+using ControlTest = testsupport::UiTest;
 
 TEST_F(ControlTest, TargetActionIsIdempotentPerTargetActionAndEvent) {
     auto button = Button::withType(ButtonType::Custom, {0, 0, 100, 44});

@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "tests/support/UiTest.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -27,7 +27,7 @@ std::string stateName(GestureState s) {
 
 } // namespace
 
-class GestureTest : public UiTest {
+class GestureTest : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();

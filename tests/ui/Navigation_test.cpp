@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "tests/support/UiTest.h"
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
@@ -26,7 +26,7 @@ using Log = std::vector<std::string>;
 
 } // namespace
 
-class NavigationTest : public UiTest {
+class NavigationTest : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();

@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "tests/support/UiTest.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -33,7 +33,7 @@ class SaveScreen : public ViewController {
 
 } // namespace
 
-class NibTest : public UiTest {
+class NibTest : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();

@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "tests/support/UiTest.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
@@ -27,7 +27,7 @@ class ScrollLog : public ScrollViewDelegate {
 
 } // namespace
 
-class ScrollViewTest : public UiTest {
+class ScrollViewTest : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();

@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "tests/support/UiTest.h"
 
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -42,7 +42,7 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
 
 } // namespace
 
-class TableViewTest : public UiTest {
+class TableViewTest : public testsupport::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();

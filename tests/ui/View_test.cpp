@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "tests/support/UiTest.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -21,7 +21,7 @@ class TouchLog : public View {
 
 } // namespace
 
-using ViewTest = UiTest;
+using ViewTest = testsupport::UiTest;
 
 TEST_F(ViewTest, FrameFollowsCenterBoundsAndTransform) {
     auto v = View::make(Rect(10, 20, 100, 50));

@@ -19,6 +19,8 @@ inline void PrintTo(const Rect& r, std::ostream* os) {
 }
 } // namespace ui
 
+namespace testsupport {
+
 // A key window on the manual clock, and a driver for it.
 class UiTest : public ::testing::Test {
   protected:
@@ -34,3 +36,5 @@ class UiTest : public ::testing::Test {
     std::shared_ptr<ui::Window> window;
     ui::TouchDriver driver;
 };
+
+} // namespace testsupport
