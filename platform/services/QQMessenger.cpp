@@ -1,11 +1,6 @@
 #include "platform/services/QQMessenger.h"
 
-#include "platform/core/Files.h"
 #include "platform/core/Md5.h"
-#include "platform/core/Paths.h"
-#include "platform/core/Queue.h"
-#include "platform/services/MessengerUrl.h"
-#include "platform/ui/Application.h"
 
 namespace services {
 
@@ -25,82 +20,37 @@ QQMessenger& QQMessenger::shared() {
     return instance;
 }
 
-bool QQMessenger::registerWithAppId(const std::string& appId) {
-    std::lock_guard lock(mutex_);
-    log_.push_back("registerWithAppId");
-    appId_ = appId;
-    return !appId.empty();
-}
-
-bool QQMessenger::isClientInstalled() {
-    std::lock_guard lock(mutex_);
-    log_.push_back("isClientInstalled");
-    return installed_;
-}
-
-bool QQMessenger::isClientApiSupported() {
-    std::lock_guard lock(mutex_);
-    log_.push_back("isClientApiSupported");
-    return installed_ && supported_;
-}
-
-std::string QQMessenger::appId() const {
-    std::lock_guard lock(mutex_);
-    return appId_;
-}
+QQMessenger::QQMessenger() : MessengerStandIn("qq.jsonl", "com.tencent.mqq") {}
 
 std::string QQMessenger::urlScheme() const {
     return "tencent" + appId();
 }
 
-std::filesystem::path QQMessenger::outboxPath() const {
-    std::lock_guard lock(mutex_);
-    auto folder = outbox_.empty() ? core::Paths::home().parent_path() / "messenger-outbox" : outbox_;
-    return folder / "qq.jsonl";
-}
-
 int QQMessenger::sendAudioMessage(const QQAudioMessage& message) {
-    double delay = 0;
+    switch (checkSend("sendAudioMessage")) {
+    case Refusal::NotInstalled:
+        return kNotInstalled;
+    case Refusal::ApiNotSupported:
+        return kApiNotSupported;
+    case Refusal::NotRegistered:
+        return kNotRegistered;
+    case Refusal::None:
+        break;
+    }
     std::string result;
     {
         std::lock_guard lock(mutex_);
-        log_.push_back("sendAudioMessage");
-        if (!installed_) return kNotInstalled;
-        if (!supported_) return kApiNotSupported;
-        if (appId_.empty()) return kNotRegistered;
         sent_.push_back(message);
-        delay = answerDelay_;
         result = result_;
     }
-    auto path = outboxPath();
-    std::string text = core::Files::read(path).value_or("") + message.toJson().dump() + "\n";
-    core::Files::createFolder(path.parent_path());
-    core::Files::writeAtomic(path, text);
-    std::string url =
-        MessengerUrl{urlScheme(), "response", {{"kind", "sendMessage"}, {"result", result}}}.text();
-    core::Queue::main()->after(delay, [this, url] { answer(url); });
+    deliver(message.toJson(),
+            MessengerUrl{urlScheme(), "response", {{"kind", "sendMessage"}, {"result", result}}}.text());
     return kSent;
 }
 
-void QQMessenger::answer(const std::string& url) {
-    UrlOpenHook hook;
-    {
-        std::lock_guard lock(mutex_);
-        hook = hook_;
-    }
-    if (hook)
-        hook(url);
-    else
-        ui::Application::shared().receiveURL(url, "com.tencent.mqq");
-}
-
 bool QQMessenger::routeOpenURL(const std::string& text, MessengerDelegate* delegate) {
-    {
-        std::lock_guard lock(mutex_);
-        log_.push_back("routeOpenURL");
-    }
-    auto url = MessengerUrl::parse(text);
-    if (!url || appId().empty() || url->scheme != urlScheme()) return false;
+    auto url = ownUrl(text);
+    if (!url) return false;
     if (delegate && url->host == "response") {
         MessengerResponse response;
         response.messenger = Messenger::QQ;
@@ -112,49 +62,21 @@ bool QQMessenger::routeOpenURL(const std::string& text, MessengerDelegate* deleg
     return true;
 }
 
-void QQMessenger::setInstalled(bool on) {
-    std::lock_guard lock(mutex_);
-    installed_ = on;
-}
-void QQMessenger::setApiSupported(bool on) {
-    std::lock_guard lock(mutex_);
-    supported_ = on;
-}
 void QQMessenger::setResult(const std::string& result) {
     std::lock_guard lock(mutex_);
     result_ = result;
 }
-void QQMessenger::setAnswerDelay(double seconds) {
-    std::lock_guard lock(mutex_);
-    answerDelay_ = seconds;
-}
-void QQMessenger::setOutboxFolder(const std::filesystem::path& folder) {
-    std::lock_guard lock(mutex_);
-    outbox_ = folder;
-}
-void QQMessenger::setUrlOpenHook(UrlOpenHook hook) {
-    std::lock_guard lock(mutex_);
-    hook_ = std::move(hook);
-}
+
 std::vector<QQAudioMessage> QQMessenger::sentMessages() const {
     std::lock_guard lock(mutex_);
     return sent_;
 }
-std::vector<std::string> QQMessenger::log() const {
-    std::lock_guard lock(mutex_);
-    return log_;
-}
 
 void QQMessenger::reset() {
+    resetStandIn();
     std::lock_guard lock(mutex_);
-    appId_.clear();
-    installed_ = supported_ = true;
     result_ = "0";
-    answerDelay_ = 0.5;
-    outbox_.clear();
-    hook_ = nullptr;
     sent_.clear();
-    log_.clear();
 }
 
 } // namespace services

@@ -1,0 +1,126 @@
+#include "platform/services/MessengerStandIn.h"
+
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Queue.h"
+#include "platform/ui/Application.h"
+
+namespace services {
+
+MessengerStandIn::MessengerStandIn(std::string outboxFile, std::string clientBundleId)
+    : outboxFile_(std::move(outboxFile)), clientBundleId_(std::move(clientBundleId)) {}
+
+void MessengerStandIn::record(const std::string& call) {
+    std::lock_guard lock(mutex_);
+    log_.push_back(call);
+}
+
+bool MessengerStandIn::registerWithAppId(const std::string& appId) {
+    std::lock_guard lock(mutex_);
+    log_.push_back("registerWithAppId");
+    appId_ = appId;
+    return !appId.empty();
+}
+
+bool MessengerStandIn::isClientInstalled() {
+    std::lock_guard lock(mutex_);
+    log_.push_back("isClientInstalled");
+    return installed_;
+}
+
+bool MessengerStandIn::isClientApiSupported() {
+    std::lock_guard lock(mutex_);
+    log_.push_back("isClientApiSupported");
+    return installed_ && supported_;
+}
+
+std::string MessengerStandIn::appId() const {
+    std::lock_guard lock(mutex_);
+    return appId_;
+}
+
+std::filesystem::path MessengerStandIn::outboxPath() const {
+    std::lock_guard lock(mutex_);
+    auto folder = outbox_.empty() ? core::Paths::home().parent_path() / "messenger-outbox" : outbox_;
+    return folder / outboxFile_;
+}
+
+MessengerStandIn::Refusal MessengerStandIn::checkSend(const std::string& call) {
+    std::lock_guard lock(mutex_);
+    log_.push_back(call);
+    if (!installed_) return Refusal::NotInstalled;
+    if (!supported_) return Refusal::ApiNotSupported;
+    if (appId_.empty()) return Refusal::NotRegistered;
+    return Refusal::None;
+}
+
+void MessengerStandIn::deliver(const nlohmann::json& message, const std::string& answerUrl) {
+    // The outbox is a JSON-lines file, rewritten whole on each send.
+    auto path = outboxPath();
+    std::string text = core::Files::read(path).value_or("") + message.dump() + "\n";
+    core::Files::createFolder(path.parent_path());
+    core::Files::writeAtomic(path, text);
+    double delay = 0;
+    {
+        std::lock_guard lock(mutex_);
+        delay = answerDelay_;
+    }
+    core::Queue::main()->after(delay, [this, answerUrl] { answer(answerUrl); });
+}
+
+void MessengerStandIn::answer(const std::string& url) {
+    UrlOpenHook hook;
+    {
+        std::lock_guard lock(mutex_);
+        hook = hook_;
+    }
+    if (hook)
+        hook(url);
+    else
+        ui::Application::shared().receiveURL(url, clientBundleId_);
+}
+
+std::optional<MessengerUrl> MessengerStandIn::ownUrl(const std::string& text) {
+    record("routeOpenURL");
+    auto url = MessengerUrl::parse(text);
+    if (!url || appId().empty() || url->scheme != urlScheme()) return std::nullopt;
+    return url;
+}
+
+void MessengerStandIn::setInstalled(bool on) {
+    std::lock_guard lock(mutex_);
+    installed_ = on;
+}
+void MessengerStandIn::setApiSupported(bool on) {
+    std::lock_guard lock(mutex_);
+    supported_ = on;
+}
+void MessengerStandIn::setAnswerDelay(double seconds) {
+    std::lock_guard lock(mutex_);
+    answerDelay_ = seconds;
+}
+void MessengerStandIn::setOutboxFolder(const std::filesystem::path& folder) {
+    std::lock_guard lock(mutex_);
+    outbox_ = folder;
+}
+void MessengerStandIn::setUrlOpenHook(UrlOpenHook hook) {
+    std::lock_guard lock(mutex_);
+    hook_ = std::move(hook);
+}
+
+std::vector<std::string> MessengerStandIn::log() const {
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+void MessengerStandIn::resetStandIn() {
+    std::lock_guard lock(mutex_);
+    appId_.clear();
+    installed_ = supported_ = true;
+    answerDelay_ = 0.5;
+    outbox_.clear();
+    hook_ = nullptr;
+    log_.clear();
+}
+
+} // namespace services

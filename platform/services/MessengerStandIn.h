@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/services/MessengerUrl.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace services {
+
+// What the messenger stand-ins share: registration, the installed and
+// supported switches, the call log, the outbox file that sends are written
+// to, and the delayed answer through the app's URL. Thread-safe; answers are
+// opened on the main run loop.
+class MessengerStandIn {
+  public:
+    using UrlOpenHook = std::function<void(const std::string& url)>;
+
+    bool registerWithAppId(const std::string& appId);
+    bool isClientInstalled();
+    bool isClientApiSupported();
+
+    // Configuration.
+    void setInstalled(bool on);
+    void setApiSupported(bool on);
+    // Seconds on the clock before the messenger answers (the user sending).
+    void setAnswerDelay(double seconds);
+    void setOutboxFolder(const std::filesystem::path& folder);
+    // How the answer URL reaches the app; by default the application receives it.
+    void setUrlOpenHook(UrlOpenHook hook);
+
+    // What was asked.
+    std::filesystem::path outboxPath() const;
+    std::vector<std::string> log() const;
+    std::string appId() const;
+    virtual std::string urlScheme() const = 0;
+
+  protected:
+    enum class Refusal { None, NotInstalled, ApiNotSupported, NotRegistered };
+
+    // `outboxFile` names the messenger's file in the outbox folder; answers
+    // reach the app as if opened by the client `clientBundleId`.
+    MessengerStandIn(std::string outboxFile, std::string clientBundleId);
+    virtual ~MessengerStandIn() = default;
+
+    void record(const std::string& call);
+    // Logs the send call and says why the client refuses it now, if it does.
+    Refusal checkSend(const std::string& call);
+    // Appends the message to the outbox and, after the answer delay, opens
+    // `answerUrl` in the app.
+    void deliver(const nlohmann::json& message, const std::string& answerUrl);
+    // Logs the call; the URL when it is one of ours (our scheme, registered).
+    std::optional<MessengerUrl> ownUrl(const std::string& text);
+    // Back to the defaults (the messenger's own state is its to clear).
+    void resetStandIn();
+
+    // Guards this state and the messenger's own.
+    mutable std::mutex mutex_;
+
+  private:
+    void answer(const std::string& url);
+
+    const std::string outboxFile_, clientBundleId_;
+    std::string appId_;
+    bool installed_ = true, supported_ = true;
+    double answerDelay_ = 0.5;
+    std::filesystem::path outbox_;
+    UrlOpenHook hook_;
+    std::vector<std::string> log_;
+};
+
+} // namespace services
