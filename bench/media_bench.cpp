@@ -1,18 +1,17 @@
 // Times the media layer on 60-second stereo sound: reading a WAV at the
 // mixer's client format, decoding a whole file for playback, and cutting an
 // M4A slice.
+#include "bench/MinuteSound.h"
 #include "platform/media/AssetExport.h"
 #include "platform/media/AudioFile.h"
 #include "platform/media/AudioPlayer.h"
-#include "platform/media/PcmFileWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,23 +22,9 @@ namespace {
 // A 60-s 44.1 kHz stereo WAV made once per process.
 const std::string& minuteWav() {
     static const std::string path = [] {
-        std::string tmpl = (fs::temp_directory_path() / "velnorit-media-bench-XXXXXX").string();
-        const char* dir = ::mkdtemp(tmpl.data());
-        if (!dir) return std::string();
-        static const std::string folder = dir;
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(folder, ec);
-        });
+        std::string folder = bench::temporaryFolder("velnorit-media-bench");
         std::string p = (fs::path(folder) / "minute.wav").string();
-        std::vector<int16_t> s(size_t(44100) * 60 * 2);
-        for (size_t i = 0; i < s.size(); i += 2)
-            s[i] = s[i + 1] = int16_t(12000 * std::sin(double(i) * 0.031));
-        media::PcmFileWriter w;
-        if (!w.open(p, media::PcmFileWriter::Container::WAV, 44100, 2, false) ||
-            !w.write(s.data(), 44100 * 60) || !w.finish())
-            p.clear();
-        return p;
+        return !folder.empty() && bench::writeMinuteWav(p, 12000, 0.031) ? p : std::string();
     }();
     return path;
 }

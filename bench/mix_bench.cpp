@@ -3,18 +3,16 @@
 // 11025 Hz, then the mix step alone.
 #include "ThirdTools/mixSound/ExtAudioFileMixer.h"
 #include "app/SceneMixFlow.h"
+#include "bench/MinuteSound.h"
 #include "platform/core/Paths.h"
-#include "platform/media/PcmFileWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <vector>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -23,25 +21,12 @@ namespace {
 // A temporary app home with a 60-s 44.1 kHz stereo recording, made once.
 const std::string& minuteRecording() {
     static const std::string path = [] {
-        std::string tmpl = (fs::temp_directory_path() / "velnorit-mix-bench-XXXXXX").string();
-        const char* dir = ::mkdtemp(tmpl.data());
-        if (!dir) return std::string();
-        static const std::string folder = dir;
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(folder, ec);
-        });
+        std::string folder = bench::temporaryFolder("velnorit-mix-bench");
+        if (folder.empty()) return std::string();
         core::Paths::setHome(folder);
         core::Paths::ensureStandardFolders();
         std::string p = (fs::path(folder) / "tempRecordAudio.wav").string();
-        std::vector<int16_t> s(size_t(44100) * 60 * 2);
-        for (size_t i = 0; i < s.size(); i += 2)
-            s[i] = s[i + 1] = int16_t(9000 * std::sin(double(i) * 0.029));
-        media::PcmFileWriter w;
-        if (!w.open(p, media::PcmFileWriter::Container::WAV, 44100, 2, false) ||
-            !w.write(s.data(), 44100 * 60) || !w.finish())
-            p.clear();
-        return p;
+        return bench::writeMinuteWav(p, 9000, 0.029) ? p : std::string();
     }();
     return path;
 }
