@@ -1,6 +1,7 @@
 #include "app/MainViewController.h"
 
 #include "app/CL_AudioRecorder.h"
+#include "app/CommentSlove.h"
 #include "app/GifImageView.h"
 #include "app/SavedRecording.h"
 #include "app/SceneMixFlow.h"
@@ -11,9 +12,12 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Timer.h"
 #include "platform/media/AudioSession.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -25,13 +29,14 @@
 #include "platform/ui/components/ActivityHud.h"
 #include "platform/ui/components/ToastView.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 MainViewController::ScreenAction gPopMenuAction;
 std::function<std::shared_ptr<ui::ViewController>()> gLibraryScreenFactory;
-std::function<bool(const std::string&)> gOnlineParamReader;
 
 std::string localized(const std::string& key) {
     return core::Bundle::mainBundle().localizedString(key);
@@ -43,6 +48,19 @@ void toast(const std::string& key, int durationMs = ui::ToastView::kDefaultDurat
 
 void removeActivityFrom(const std::weak_ptr<ui::View>& host) {
     ui::ActivityHud::removeActivity(host.lock());
+}
+
+// An online parameter read as a switch, the way a text's boolValue reads:
+// on when its first character after blanks, a sign and leading zeros is
+// "Y", "y", "T", "t" or a digit 1-9. Absent is off.
+bool onlineSwitchIsOn(const std::string& name) {
+    const auto value = services::AnalyticsService::shared().readOnlineParam(name);
+    if (!value) return false;
+    size_t i = value->find_first_not_of(" \t\n\r");
+    if (i != std::string::npos && ((*value)[i] == '+' || (*value)[i] == '-')) ++i;
+    while (i < value->size() && (*value)[i] == '0')
+        ++i;
+    return i < value->size() && std::strchr("YyTt123456789", (*value)[i]);
 }
 
 std::string format(const char* fmt, double value) {
@@ -113,6 +131,10 @@ MainViewController::~MainViewController() {
     if (timer_) timer_->invalidate();
     if (audioRecoder_) audioRecoder_->cleanAllBlocks();
     if (pathView_) pathView_->removeFromSuperview();
+    if (adView_) {
+        services::AdMediationService::shared().detachBannerDelegate(adView_);
+        adView_->removeFromSuperview();
+    }
 }
 
 void MainViewController::setPopMenuAction(ScreenAction action) {
@@ -122,10 +144,6 @@ void MainViewController::setPopMenuAction(ScreenAction action) {
 void MainViewController::setLibraryScreenFactory(
     std::function<std::shared_ptr<ui::ViewController>()> factory) {
     gLibraryScreenFactory = std::move(factory);
-}
-
-void MainViewController::setOnlineParamReader(std::function<bool(const std::string&)> reader) {
-    gOnlineParamReader = std::move(reader);
 }
 
 std::shared_ptr<MainViewController> MainViewController::self() {
@@ -152,7 +170,29 @@ void MainViewController::viewDidLoad() {
     beforeRecord();
     beforeListen();
     navigationItem().leftBarButtonItem = ui::BarButtonItem::system(ui::BarButtonSystemItem::Add);
-    // The banner itself comes from the ad mediation service, which is not part of this build yet.
+    createBanner();
+    if (ui::Device::current().systemVersionNumber() < 7.0) shiftForOldSystems();
+}
+
+void MainViewController::createBanner() {
+    const std::string key = core::Settings::getString("mediation.appKey").value_or("");
+    std::weak_ptr<services::AdBannerDelegate> delegate =
+        std::static_pointer_cast<services::AdBannerDelegate>(self());
+    adView_ = services::AdMediationService::shared().createBannerView(key, 1, delegate);
+    adView_->setFrame({0, 64, 320, 50});
+    view()->insertSubviewBelow(adView_, noTouchLabel);
+}
+
+// Before 7.0 the screen's view starts below the status bar: everything moves
+// up by its 20 points except the bottom bar's views and the banner.
+void MainViewController::shiftForOldSystems() {
+    const std::shared_ptr<ui::View> fixed[] = {bottomBG,    saveButton,  otherSaveButton,
+                                               mainButton1, mainButton2, adView_};
+    for (const auto& subview : view()->subviews()) {
+        if (std::find(std::begin(fixed), std::end(fixed), subview) != std::end(fixed)) continue;
+        auto frame = subview->frame();
+        subview->setFrame({frame.x(), frame.y() - 20, frame.width(), frame.height()});
+    }
 }
 
 void MainViewController::viewDidUnload() {
@@ -744,9 +784,31 @@ void MainViewController::saveRecordName() {
 
 // ---- Banner and navigation
 
+void MainViewController::bannerDidReceiveAd(ui::View&) {
+    addADViewCloseButton();
+}
+
+// The screen's own close button closes the banner, not the service.
+bool MainViewController::bannerShouldHandleClose(ui::View&) {
+    return false;
+}
+
+void MainViewController::bannerWillPresentFullScreen(ui::View&) {
+    CommentSlove::hideStatue();
+}
+
+void MainViewController::bannerDidDismissFullScreen(ui::View&) {
+    CommentSlove::showStatue();
+}
+
+std::shared_ptr<ui::ViewController> MainViewController::presentingViewControllerForAd() {
+    return shared_from_this();
+}
+
 void MainViewController::addADViewCloseButton() {
-    if (!gOnlineParamReader || !gOnlineParamReader("CloseADSwitch") || !adviewCloseButton) return;
+    if (!adviewCloseButton || !onlineSwitchIsOn("CloseADSwitch")) return;
     adviewCloseButton->setBackgroundImage(ui::Image::imageNamed("adview_close.png"));
+    // The button must take touches: it is the only way to close the banner.
     adviewCloseButton->setUserInteractionEnabled(true);
 }
 

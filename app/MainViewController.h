@@ -2,6 +2,7 @@
 
 #include "app/TransformSettings.h"
 #include "platform/media/AudioPlayer.h"
+#include "platform/services/AdMediationService.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ViewController.h"
 
@@ -35,19 +36,19 @@ class VoiceTransformer;
 // workers and delayed calls hold the screen weakly.
 class SendFlow;
 
-class MainViewController : public ui::ViewController, public media::AudioPlayerDelegate {
+class MainViewController : public ui::ViewController,
+                           public media::AudioPlayerDelegate,
+                           public services::AdBannerDelegate {
   public:
     static std::shared_ptr<MainViewController> create();
     MainViewController();
     ~MainViewController() override;
 
     // Entry points the screen does not own. The send menu (popMenuAction)
-    // and the library screen are provided by their modules; the banner
-    // close switch is the online parameter "CloseADSwitch".
+    // and the library screen are provided by their modules.
     using ScreenAction = std::function<void(MainViewController&)>;
     static void setPopMenuAction(ScreenAction action);
     static void setLibraryScreenFactory(std::function<std::shared_ptr<ui::ViewController>()> factory);
-    static void setOnlineParamReader(std::function<bool(const std::string& name)> reader);
 
     // Operations other modules call.
     void listenRecord(const std::string& path);
@@ -59,9 +60,8 @@ class MainViewController : public ui::ViewController, public media::AudioPlayerD
     // Starts the save/send worker with the current fields (isSaveOrSend picks which).
     void beforeUPLoadChangeRecord();
     void changeSaveRecordSpeedAndSaveRecordToneAndSaveRecordZheng(float speed, int tone, float zheng);
-    // Banner callbacks.
-    void bannerDidReceiveAd() { addADViewCloseButton(); }
-    bool bannerShouldHandleClose() const { return false; }
+    // Banner close button: shown on each ad when the online switch
+    // "CloseADSwitch" is on; hideAdView takes it away, the banner stays.
     void addADViewCloseButton();
     void hideAdView();
 
@@ -95,6 +95,7 @@ class MainViewController : public ui::ViewController, public media::AudioPlayerD
     const std::shared_ptr<media::AudioPlayer>& myplayer() const { return myplayer_; }
     const std::shared_ptr<GifImageView>& pathView() const { return pathView_; }
     const std::shared_ptr<ui::Button>& touchButton() const { return TouchButton_; }
+    const std::shared_ptr<ui::View>& adView() const { return adView_; }
     // Transforms and mixes this screen started (previews, saves and sends).
     int transformsStarted() const { return transformsStarted_; }
     int mixesStarted() const { return mixesStarted_; }
@@ -117,12 +118,20 @@ class MainViewController : public ui::ViewController, public media::AudioPlayerD
     void viewDidUnload() override;
     // media::AudioPlayerDelegate
     void audioPlayerDidFinishPlayingSuccessfully(media::AudioPlayer& player, bool flag) override;
+    // services::AdBannerDelegate
+    void bannerDidReceiveAd(ui::View& banner) override;
+    bool bannerShouldHandleClose(ui::View& banner) override;
+    void bannerWillPresentFullScreen(ui::View& banner) override;
+    void bannerDidDismissFullScreen(ui::View& banner) override;
+    std::shared_ptr<ui::ViewController> presentingViewControllerForAd() override;
 
   private:
     void initAllData();
     void initAllView();
     void initAllRecord();
     void sloveShouShi();
+    void createBanner();
+    void shiftForOldSystems();
     void beforeRecord();
     void beforeListen();
     void showBG(int k);
@@ -172,6 +181,7 @@ class MainViewController : public ui::ViewController, public media::AudioPlayerD
     std::shared_ptr<GifImageView> pathView_;
     ui::Rect bound_;
     std::shared_ptr<ui::Button> TouchButton_;
+    std::shared_ptr<ui::View> adView_;
     std::shared_ptr<VoiceTransformer> transformer_;
     std::shared_ptr<SendFlow> sendFlow_;
     int transformsStarted_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/core/Queue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
@@ -33,9 +34,10 @@ struct AdMediationService::Interstitial {
     bool ready = false;
 };
 
+// Never destroyed: screens that outlive static destruction at exit still call it.
 AdMediationService& AdMediationService::shared() {
-    static AdMediationService instance;
-    return instance;
+    static auto* instance = new AdMediationService;
+    return *instance;
 }
 
 void AdMediationService::record(const std::string& call) {
@@ -59,6 +61,11 @@ std::shared_ptr<ui::View> AdMediationService::createBannerView(const std::string
             if (!v) return;
             auto mark = adMark(v->bounds(), 14);
             v->addSubview(mark);
+            auto tap = std::make_shared<ui::TapGestureRecognizer>();
+            tap->addTarget([weak](ui::GestureRecognizer&) {
+                if (auto tapped = weak.lock()) AdMediationService::shared().openBannerAd(tapped);
+            });
+            v->addGestureRecognizer(tap);
             if (auto d = b->delegate.lock()) d->bannerDidReceiveAd(*v);
         });
     }
@@ -69,6 +76,52 @@ void AdMediationService::detachBannerDelegate(const std::shared_ptr<ui::View>& b
     record("detachBannerDelegate");
     for (auto& b : banners_)
         if (b->view.lock() == banner) b->delegate.reset();
+}
+
+std::optional<std::string> AdMediationService::bannerAppKey(const std::shared_ptr<ui::View>& banner) const {
+    for (const auto& b : banners_)
+        if (banner && b->view.lock() == banner) return b->appKey;
+    return std::nullopt;
+}
+
+void AdMediationService::openBannerAd(const std::shared_ptr<Banner>& banner) {
+    record("bannerClicked");
+    auto view = banner->view.lock();
+    if (!view || shownInterstitial()) return;
+    if (auto d = banner->delegate.lock()) {
+        d->bannerDidClick(*view);
+        d->bannerWillPresentFullScreen(*view);
+    }
+    std::weak_ptr<Banner> weak = banner;
+    presentFullScreen([weak] {
+        auto b = weak.lock();
+        auto v = b ? b->view.lock() : nullptr;
+        auto d = b ? b->delegate.lock() : nullptr;
+        if (v && d) d->bannerDidDismissFullScreen(*v);
+    });
+}
+
+std::shared_ptr<ui::View> AdMediationService::presentFullScreen(std::function<void()> closed) {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) return nullptr;
+    auto b = window->bounds();
+    auto cover = ui::View::make(b);
+    cover->setBackgroundColor(ui::Color::rgba(0.1, 0.1, 0.15, 0.95));
+    cover->addSubview(adMark({0, b.height() / 2 - 30, b.width(), 60}, 28));
+    auto close = ui::View::make<ui::Button>({b.width() - 54, 24, 44, 44});
+    close->setTitle(std::string("✕"));
+    std::weak_ptr<ui::View> weakCover = cover;
+    close->addTarget(
+        cover, "close",
+        [weakCover, closed = std::move(closed)] {
+            if (auto c = weakCover.lock()) c->removeFromSuperview();
+            if (closed) closed();
+        },
+        ui::ControlEvent::TouchUpInside);
+    cover->addSubview(close);
+    window->addSubview(cover);
+    shown_ = cover;
+    return cover;
 }
 
 AdMediationService::Interstitial* AdMediationService::find(const std::string& appKey) {
@@ -105,25 +158,8 @@ void AdMediationService::setInterstitialDelegate(const std::string& appKey,
 bool AdMediationService::showMediationInterstitial(const std::string& appKey, bool animated) {
     record(std::string("showMediationInterstitial ") + (animated ? "YES" : "NO"));
     auto ad = find(appKey);
-    auto window = ui::Application::shared().keyWindow();
-    if (!ad || !ad->ready || !window || shownInterstitial()) return false;
-    auto cover = ui::View::make(window->bounds());
-    cover->setBackgroundColor(ui::Color::rgba(0.1, 0.1, 0.15, 0.95));
-    auto b = window->bounds();
-    cover->addSubview(adMark({0, b.height() / 2 - 30, b.width(), 60}, 28));
-    auto close = ui::View::make<ui::Button>({b.width() - 54, 24, 44, 44});
-    close->setTitle(std::string("✕"));
-    std::weak_ptr<ui::View> weakCover = cover;
-    close->addTarget(
-        cover, "close",
-        [weakCover] {
-            if (auto c = weakCover.lock()) c->removeFromSuperview();
-        },
-        ui::ControlEvent::TouchUpInside);
-    cover->addSubview(close);
-    window->addSubview(cover);
-    shown_ = cover;
-    return true;
+    if (!ad || !ad->ready || shownInterstitial()) return false;
+    return presentFullScreen(nullptr) != nullptr;
 }
 
 std::shared_ptr<ui::View> AdMediationService::shownInterstitial() const {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,6 +43,8 @@ class InterstitialDelegate {
 
 // Stand-in for the ad-mediation SDK. Banners are views keyed by the
 // mediation key whose ad "arrives" after a configurable time on the clock;
+// a tap on an arrived ad opens a full-screen ad view over the key window
+// (the delegate hears before it opens and after it closes);
 // the full-screen ad of a key is shared, reports its initialisation, and
 // shows over the key window until closed. Every ad is a plainly marked view
 // of our own art ("广告"). A log keeps what was asked. Main thread.
@@ -53,6 +56,8 @@ class AdMediationService {
                                                std::weak_ptr<AdBannerDelegate> delegate);
     // The banner stops calling its delegate.
     void detachBannerDelegate(const std::shared_ptr<ui::View>& banner);
+    // The mediation key a live banner was made with; nullopt for an unknown view.
+    std::optional<std::string> bannerAppKey(const std::shared_ptr<ui::View>& banner) const;
 
     // The one full-screen ad object of `appKey` (created, and starting its
     // initialisation, at the first call).
@@ -60,7 +65,8 @@ class AdMediationService {
     void setInterstitialDelegate(const std::string& appKey, std::weak_ptr<InterstitialDelegate> delegate);
     // Shows the ad over the key window when it is ready; false otherwise.
     bool showMediationInterstitial(const std::string& appKey, bool animated);
-    // The full-screen ad on screen, if any; closing it is a tap on its close button.
+    // The full-screen ad on screen (a banner's or the interstitial), if any;
+    // closing it is a tap on its close button.
     std::shared_ptr<ui::View> shownInterstitial() const;
 
     // Configuration: seconds until a banner's ad arrives (nullopt: never)
@@ -77,6 +83,9 @@ class AdMediationService {
     AdMediationService() = default;
     void record(const std::string& call);
     Interstitial* find(const std::string& appKey);
+    // A full-screen ad view over the key window; `closed` runs when its close button is tapped.
+    std::shared_ptr<ui::View> presentFullScreen(std::function<void()> closed);
+    void openBannerAd(const std::shared_ptr<Banner>& banner);
 
     mutable std::mutex mutex_;
     std::optional<double> bannerDelay_ = 1.0, interstitialDelay_ = 2.0;

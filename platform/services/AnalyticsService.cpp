@@ -27,9 +27,10 @@ std::string textOf(const nlohmann::json& info, const char* key, const std::strin
 
 } // namespace
 
+// Never destroyed: screens that outlive static destruction at exit still call it.
 AnalyticsService& AnalyticsService::shared() {
-    static AnalyticsService instance;
-    return instance;
+    static auto* instance = new AnalyticsService;
+    return *instance;
 }
 
 void AnalyticsService::record(const std::string& call) {

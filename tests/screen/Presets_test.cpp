@@ -29,9 +29,9 @@ TEST_F(ScreenTest, SwipesMoveOnePresetAndStopAtTheEnds) {
         if (screen->kingOfVoice() != c.from) select(c.from);
         ui::ToastView::clearLog();
         const double before = screen->recordScrollview->contentOffset().x;
-        // A stroke across the touch area above the custom panel (shown for preset 14).
+        // A stroke across the touch area between the banner and the custom panel (shown for preset 14).
         const double dx = c.direction == ui::Direction::Left ? -100 : 100;
-        ASSERT_TRUE(driver.drag({160, 100}, {160 + dx, 100}, 5, 0.1));
+        ASSERT_TRUE(driver.drag({160, 140}, {160 + dx, 140}, 5, 0.1));
         advance(0.5);
         if (c.to == 0) {
             EXPECT_EQ(toasts(), std::vector<std::string>{localized("NoPush")});

@@ -1,6 +1,8 @@
 #include "tests/screen/ScreenFixture.h"
 
 #include "platform/media/AudioSession.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
@@ -27,6 +29,22 @@ TEST_F(ScreenTest, LoadComputesTheFramesAndPlaysTheIntro) {
     ASSERT_EQ(played.size(), 1u);
     EXPECT_NE(played[0].find("temp.caf"), std::string::npos);
     EXPECT_EQ(media::AudioSession::sharedInstance().category(), media::AudioSession::Category::PlayAndRecord);
+}
+
+TEST_F(ScreenTest, BeforeSystemSevenEverythingButTheBottomBarAndBannerMovesUp) {
+    // The fixture's screen loaded on 7.0; another one loads on 6.1.
+    ui::Device::current().setSystemVersion("6.1");
+    auto old = MainViewController::create();
+    ASSERT_TRUE(old->view());
+    ui::Device::current().reset();
+    EXPECT_EQ(screen->recordScrollview->frame().y(), 440);
+    EXPECT_EQ(old->recordScrollview->frame().y(), 420);
+    EXPECT_EQ(old->pathView()->frame().y(), screen->pathView()->frame().y() - 20);
+    EXPECT_EQ(old->mainBGImageView->frame().y(), -20);
+    for (auto pick : {+[](MainViewController& s) -> ui::View* { return s.saveButton.get(); },
+                      +[](MainViewController& s) -> ui::View* { return s.bottomBG.get(); },
+                      +[](MainViewController& s) -> ui::View* { return s.adView().get(); }})
+        EXPECT_EQ(pick(*old)->frame(), pick(*screen)->frame());
 }
 
 TEST_F(ScreenTest, PressUnderOneSecondDropsTheRecording) {

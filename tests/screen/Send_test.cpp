@@ -1,11 +1,18 @@
+#include "platform/core/Files.h"
+#include "platform/core/Md5.h"
+#include "platform/services/QQMessenger.h"
 #include "platform/services/WeChatMessenger.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/FileServerStandIn.h"
 
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
 namespace {
 
-// The recorder screen with WeChat installed and a loopback file server as
-// the upload address.
+// The recorder screen with WeChat and QQ installed and a loopback file
+// server as the upload address.
 class ScreenSendTest : public ScreenTest {
   protected:
     void SetUp() override {
@@ -14,28 +21,85 @@ class ScreenSendTest : public ScreenTest {
         wechat.reset();
         wechat.registerWithAppId("wx0000000000000000");
         wechat.setOutboxFolder(home.path() / "outbox");
+        auto& qq = services::QQMessenger::shared();
+        qq.reset();
+        qq.registerWithAppId("1000000000");
+        qq.setOutboxFolder(home.path() / "outbox");
         server.install();
+    }
+    // The JSON lines of an outbox file.
+    static std::vector<nlohmann::json> outbox(const std::filesystem::path& file) {
+        std::vector<nlohmann::json> lines;
+        std::istringstream text(core::Files::read(file).value_or(""));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(nlohmann::json::parse(line, nullptr, false));
+        return lines;
     }
     testsupport::FileServerStandIn server;
 };
 
-TEST_F(ScreenSendTest, TheSendButtonUploadsTheChangedVoiceAndSendsItToAWeChatChat) {
-    select(2);
-    record(2.0);
-    settle();
-    ASSERT_TRUE(driver.tap(screen->sendButton));
-    advance(0.5);
-    ASSERT_TRUE(driver.tapText("微信好友"));
-
+// Each target from the real menu, for a transform preset or a scene: one
+// well-formed upload of the encoded voice and one message with its URL and
+// the preset's picture in the target's outbox.
+TEST_F(ScreenSendTest, EachMenuTargetUploadsTheVoiceAndSendsItsUrl) {
+    const struct {
+        const char* item;
+        int preset;
+        int scene; // -1: QQ
+    } cases[] = {{"微信好友", 2, 0}, {"微信朋友圈", 9, 1}, {"腾讯QQ", 3, -1}};
     auto& wechat = services::WeChatMessenger::shared();
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return !wechat.sentMessages().empty(); }, 60));
-    ASSERT_EQ(server.uploads().size(), 1u);
-    EXPECT_EQ(server.problems(), std::vector<std::string>{""});
-    auto message = wechat.sentMessages().front();
-    EXPECT_EQ(message.scene, 0);
-    EXPECT_EQ(message.musicUrl, server.storedUrl(0, "downloadFile.mp3"));
-    settle();
-    EXPECT_TRUE(ui::ActivityHud::visibleHuds().empty());
+    auto& qq = services::QQMessenger::shared();
+    size_t n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        select(c.preset);
+        record(2.0);
+        settle();
+        ASSERT_TRUE(driver.tap(screen->sendButton));
+        advance(0.5);
+        ASSERT_TRUE(driver.tapText(c.item));
+        auto sent = [&] { return wechat.sentMessages().size() + qq.sentMessages().size(); };
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return sent() == n + 1; }, 60));
+        settle();
+        EXPECT_TRUE(ui::ActivityHud::visibleHuds().empty());
+
+        auto uploads = server.uploads();
+        ASSERT_EQ(uploads.size(), n + 1);
+        EXPECT_EQ(server.problems().back(), "");
+        const auto* part = uploads.back().part("file");
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->fileName, "downloadFile.mp3");
+        ASSERT_GT(part->content.size(), 1000u);
+        EXPECT_TRUE(part->content.starts_with("ID3") || uint8_t(part->content[0]) == 0xFF);
+        const std::string url = server.storedUrl(n, "downloadFile.mp3");
+        const std::string image = "index_expression_" + std::to_string(c.preset);
+
+        if (c.scene >= 0) {
+            auto lines = outbox(wechat.outboxPath());
+            ASSERT_FALSE(lines.empty());
+            const auto& m = lines.back();
+            EXPECT_EQ(m["scene"], c.scene);
+            EXPECT_EQ(m["title"], "语音消息");
+            EXPECT_EQ(m["description"], "*/@#!%#~@$!!%$@#%!$");
+            EXPECT_EQ(m["musicUrl"], url);
+            EXPECT_EQ(m["musicDataUrl"], url);
+            EXPECT_EQ(m["textOnly"], false);
+            EXPECT_EQ(m["thumbnail"]["name"], image);
+        } else {
+            auto lines = outbox(qq.outboxPath());
+            ASSERT_EQ(lines.size(), 1u);
+            const auto& m = lines.back();
+            EXPECT_EQ(m["url"], url);
+            EXPECT_EQ(m["title"], localized("ShareTitle"));
+            EXPECT_EQ(m["description"], localized("Sharedescription"));
+            auto preview = core::Bundle::mainBundle().pathForResource(image, "png");
+            ASSERT_TRUE(preview);
+            EXPECT_EQ(m["previewImage"]["md5"], core::Md5::hex(core::Files::read(*preview).value_or("")));
+        }
+        ++n;
+    }
+    EXPECT_EQ(wechat.sentMessages().size(), 2u);
+    EXPECT_EQ(qq.sentMessages().size(), 1u);
 }
 
 } // namespace
