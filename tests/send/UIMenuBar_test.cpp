@@ -11,6 +11,7 @@
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ToastView.h"
+#include "tests/support/UiTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,8 @@
 
 namespace {
 
-class UIMenuBarTest : public ::testing::Test {
+class UIMenuBarTest : public testsupport::UiTest {
   protected:
-    void SetUp() override {
-        core::ManualClock::install();
-        ui::Application::reset();
-        window = ui::Window::makeFullScreen();
-        window->makeKeyAndVisible();
-    }
-
     // `count` items; item i counts its taps in taps[i]; `inert` has no action.
     std::vector<std::shared_ptr<UIMenuBarItem>> makeItems(size_t count, int inert = -1) {
         taps.assign(count, 0);
@@ -45,7 +39,6 @@ class UIMenuBarTest : public ::testing::Test {
         advance(0.3);
         return bar;
     }
-    void advance(double s) { core::RunLoop::main().advance(s); }
     bool inWindow(const std::shared_ptr<ui::View>& v) const { return v && v->superview() == window; }
 
     static void expectNear(const ui::Rect& a, const ui::Rect& b) {
@@ -63,7 +56,6 @@ class UIMenuBarTest : public ::testing::Test {
         EXPECT_NEAR(f.height(), 280.0 / 3, 1e-9);
     }
 
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<int> target = std::make_shared<int>(0);
     std::vector<int> taps;
 };

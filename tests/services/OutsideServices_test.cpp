@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/Window.h"
+#include "tests/support/UiTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,14 @@ using services::AnalyticsService;
 
 namespace {
 
-class OutsideServicesTest : public ::testing::Test {
+class OutsideServicesTest : public testsupport::UiTest {
   protected:
     void SetUp() override {
-        core::ManualClock::install();
-        ui::Application::reset();
-        window = ui::Window::makeFullScreen();
-        window->makeKeyAndVisible();
+        UiTest::SetUp();
         AdMediationService::shared().reset();
         AnalyticsService::shared().reset();
         core::UrlOpener::shared().clearRequests();
     }
-    void advance(double s) { core::RunLoop::main().advance(s); }
-    std::shared_ptr<ui::Window> window;
 };
 
 struct Listener : services::AdBannerDelegate, services::InterstitialDelegate {
