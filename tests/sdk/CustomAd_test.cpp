@@ -205,3 +205,48 @@ TEST_F(CustomAdTest, EarlyRequestIsShownWhenTheRecordArrives) {
     EXPECT_FALSE(center->needShow);
     EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->buttonTitleAtIndex(1), "Go");
 }
+
+TEST_F(CustomAdTest, RequestsWhileThePictureDownloadsAreIgnored) {
+    server_.reply("/slow.png", testsupport::ScriptedReply(200, pngOf(200, 300), "image/png").withDelay(0.5));
+    ASSERT_TRUE(core::Files::createFolder(core::Paths::library() / "TolvekSDK_AD_IMG"));
+    auto center = startedCenter();
+    std::string url = server_.baseUrl() + "/slow.png";
+    center->setCustomAdData({{"showType", 2}, {"jumpUrl", "example.com"}, {"image", url}});
+    size_t before = window_->subviews().size();
+    EXPECT_EQ(show(*center), "null");
+    EXPECT_TRUE(center->adShowing);
+    // The second request finds the first under way: no completion, no second ad.
+    EXPECT_EQ(show(*center), "none");
+    EXPECT_TRUE(center->adShowing);
+    ASSERT_TRUE(pump([&] { return window_->subviews().size() > before; }));
+    settle(0.8);
+    EXPECT_EQ(window_->subviews().size(), before + 1);
+    EXPECT_FALSE(center->adShowing);
+    EXPECT_EQ(server_.server().requestsTo("/slow.png").size(), 1u);
+    // Once the ad is up, the next request shows it again from the cache.
+    EXPECT_EQ(show(*center), "null");
+    ASSERT_TRUE(pump([&] { return window_->subviews().size() > before + 1; }));
+    EXPECT_FALSE(center->adShowing);
+    EXPECT_EQ(server_.server().requestsTo("/slow.png").size(), 1u);
+}
+
+TEST_F(CustomAdTest, PictureIsTakenOnlyFromASuccessfulReplyWithinTheSizeCap) {
+    std::string png = pngOf(100, 100);
+    std::string huge = png + std::string(TolvekSDKCustomAdImage::kMaxPictureBytes, '\0');
+    server_.reply("/missing.png", testsupport::ScriptedReply(404, png, "image/png"));
+    server_.reply("/huge.png", testsupport::ScriptedReply(200, huge, "image/png"));
+    ASSERT_TRUE(core::Files::createFolder(core::Paths::library() / "TolvekSDK_AD_IMG"));
+    auto center = startedCenter();
+    size_t before = window_->subviews().size();
+    for (std::string path : {"/missing.png", "/huge.png"}) {
+        std::string url = server_.baseUrl() + path;
+        center->setCustomAdData({{"showType", 2}, {"jumpUrl", "x"}, {"image", url}});
+        show(*center);
+        EXPECT_TRUE(pump([&] { return !center->adShowing; })) << path;
+        ASSERT_EQ(server_.server().requestsTo(path).size(), 1u) << path;
+        EXPECT_EQ(window_->subviews().size(), before) << path;
+        EXPECT_FALSE(core::Files::exists(core::Paths::library() / "TolvekSDK_AD_IMG" /
+                                         TolvekSDKCustomAdImage::cacheFileName(url)))
+            << path;
+    }
+}

@@ -1,6 +1,7 @@
 #include "TolvekSDK/NSNetOperation.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/UserDefaults.h"
+#include "tests/sdk/RecordingModule.h"
 #include "tests/sdk/SdkFixture.h"
 #include "tests/support/AdServerStandIn.h"
 #include "tests/support/RefusedPort.h"
@@ -9,27 +10,6 @@
 
 using nlohmann::json;
 using testsupport::AdServerStandIn;
-
-// A stand-in video and mediation module that records the messages it gets.
-class RecordingModule {
-  public:
-    std::vector<std::string> calls;
-    std::shared_ptr<core::Object> instance = std::make_shared<core::Object>();
-    void registerAs(const std::string& className, const std::string& accessor,
-                    const std::vector<std::string>& selectors) {
-        for (const auto& sel : selectors)
-            instance->define(sel, [this, sel](const std::vector<core::Value>& args) {
-                std::string text = sel;
-                for (const auto& a : args)
-                    text += " " + (a.isNil() ? std::string("nil") : a.data.dump());
-                calls.push_back(text);
-                return core::Value();
-            });
-        auto cls = std::make_shared<core::Object>();
-        cls->define(accessor, [this](const std::vector<core::Value>&) { return core::Value(instance); });
-        core::ClassRegistry::shared().registerClass(className, cls);
-    }
-};
 
 class NetOperationTest : public SdkFixture {
   protected:
@@ -53,9 +33,7 @@ class NetOperationTest : public SdkFixture {
             pump([&] { return count("preload") >= preloads && ads_.server().requestCount() >= 2; }, 10));
         settle();
     }
-    size_t count(const std::string& call) {
-        return std::count(video_.calls.begin(), video_.calls.end(), call);
-    }
+    size_t count(const std::string& call) { return video_.count(call); }
     static json videoConfig(int percentage, bool status = true) {
         return {{"status", status},
                 {"percentage", percentage},
@@ -78,7 +56,7 @@ TEST_F(NetOperationTest, FirstLaunchFetchStoresAndDrawsWithHeadersAndAppId) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].param("appid"), "777");
     EXPECT_EQ(ads_.server().requestsTo(AdServerStandIn::kNormal).size(), 1u);
-    EXPECT_EQ(video_.calls,
+    EXPECT_EQ(video_.calls(),
               (std::vector<std::string>{"setNetworkAAppId \"VA\"", "setNetworkBGameId \"UB\"", "preload"}));
     auto& defaults = core::UserDefaults::standardUserDefaults();
     EXPECT_EQ(defaults.dictionaryForKey("adServerVideoConfig"), videoConfig(100));
@@ -112,7 +90,7 @@ TEST_F(NetOperationTest, StatusFalseDrawsNothingButPreloads) {
     ads_.replyJson(AdServerStandIn::kVideo, videoConfig(100, false));
     ads_.replyJson(AdServerStandIn::kNormal, json::object());
     runSystemOperation(1);
-    EXPECT_EQ(video_.calls, std::vector<std::string>{"preload"});
+    EXPECT_EQ(video_.calls(), std::vector<std::string>{"preload"});
 }
 
 TEST_F(NetOperationTest, UnreachableServerLogsAndPreloadsAfterEachFailure) {
@@ -179,7 +157,7 @@ TEST_F(NetOperationTest, MediationDrawTable) {
             std::vector<std::string> expected;
             if (c.passes)
                 expected = {"setIPadMogoKey \"D\"", "setIPhoneMogoKey \"P\"", "setControl true", "reloadAll"};
-            _exit(mediation_.calls == expected ? 0 : 1);
+            _exit(mediation_.calls() == expected ? 0 : 1);
         }
         int status = 0;
         waitpid(pid, &status, 0);
