@@ -203,3 +203,25 @@ TEST_F(ServerRequestTest, ReadingRepliesTable) {
     refused.body = R"({"code":1000,"data":{}})";
     EXPECT_FALSE(TolvekSDKServerReply::dataOf(refused, 1));
 }
+
+TEST_F(ServerRequestTest, ServerIsReachedOverHttpsUnlessASettingSaysOtherwise) {
+    unsetenv("VELNORIT_SDKSERVER_BASE");
+    EXPECT_EQ(Inner::getServerAPI().rfind("https://", 0), 0u) << Inner::getServerAPI();
+    EXPECT_EQ(Inner::getSDKRequestByTypeWithObj(1, nullptr)->url.rfind("https://", 0), 0u);
+    ASSERT_TRUE(core::Files::writeAtomic(home_.path() / "Settings.json",
+                                         R"({"sdkServer.base": "http://10.1.2.3:8080/"})"));
+    EXPECT_EQ(Inner::getSDKRequestByTypeWithObj(2, nullptr)
+                  ->url.rfind("http://10.1.2.3:8080/api/getParameters/?", 0),
+              0u);
+}
+
+TEST_F(ServerRequestTest, EveryRequestHasShortTimeouts) {
+    // A dead server holds each of the serial start-up fetches for at most this long.
+    for (int type : {0, 1, 2, 3, 4, 5, 8}) {
+        auto request = Inner::getSDKRequestByTypeWithObj(type, "ACT1");
+        ASSERT_TRUE(request) << type;
+        EXPECT_GT(request->connectTimeout, 0) << type;
+        EXPECT_GT(request->timeout, 0) << type;
+        EXPECT_LE(request->timeout, 15) << type;
+    }
+}

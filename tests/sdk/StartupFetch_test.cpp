@@ -114,9 +114,11 @@ TEST_F(StartupFetchTest, FailuresAreLoggedWithTheirPlaceAndChangeNothing) {
                                                 TolvekSDKFetchedAllDataNotification}));
     EXPECT_EQ(center->getRecommendWallData(), json::array());
     EXPECT_TRUE(cacheBuilt);
-    // No secret reaches the log.
+    // No key, secret or server address reaches the log.
     for (const auto& line : log())
-        EXPECT_EQ(line.find("SEC1"), std::string::npos);
+        for (const std::string& secret : {std::string("SEC1"), std::string("KEY1"), std::string("ACT1"),
+                                          std::string("usr1"), server_.baseUrl()})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
 TEST_F(StartupFetchTest, MissingAppKeyStillEndsWithAllFetched) {
