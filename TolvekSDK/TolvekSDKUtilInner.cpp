@@ -125,9 +125,10 @@ std::string TolvekSDKUtilInner::getUserAgent() {
 }
 
 std::string TolvekSDKUtilInner::getIDFA() {
-    // One advertising identifier for the life of the process.
-    static const std::string idfa = core::Uuid::make();
-    return idfa;
+    // One advertising identifier for the life of the process. Never destroyed:
+    // request builders on worker threads may still read it while the process exits.
+    static const auto* idfa = new std::string(core::Uuid::make());
+    return *idfa;
 }
 
 std::string TolvekSDKUtilInner::getServerAPI() {

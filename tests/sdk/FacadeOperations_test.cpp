@@ -241,3 +241,50 @@ TEST_F(FacadeOperationsTest, StartUpStartsThePresentOptionalModules) {
     EXPECT_TRUE(net.calls().empty());
     waitForStartup();
 }
+
+TEST_F(FacadeOperationsTest, VideoOperationsGoToTheModuleAndTheStyledButtonToTheBridge) {
+    auto sdk = startSDK();
+    RecordingModule video, bridge;
+    video.registerAs("TolvekSDKVideoExtend", "defaultExtend",
+                     {"setTitleString", "showVideoAdBtnWithViewWithCompletionHandler",
+                      "showVideoAdBtnWithCompletionHandler", "openVideoAdWithCompletionHandler",
+                      "hideVideoAdBtn"});
+    video.answers["openVideoAdWithCompletionHandler"] = core::Value(json(true));
+    auto view = ui::View::make({0, 0, 10, 10});
+    TolvekSDKVideoCompletion completion = [](int, bool) {};
+    sdk->setSystemVideoBtnTitle("看视频");
+    sdk->showvideoAdBtnWithAttachViewAndCompletionHandler(view, completion);
+    sdk->showvideoAdBtnWithCompletionHandler(completion);
+    EXPECT_TRUE(sdk->openVideoAdwithCompletionHandler(completion));
+    sdk->hideVideoAdBtn();
+    EXPECT_EQ(video.calls(),
+              (std::vector<std::string>{R"(setTitleString "看视频")",
+                                        "showVideoAdBtnWithViewWithCompletionHandler <block> <block>",
+                                        "showVideoAdBtnWithCompletionHandler <block>",
+                                        "openVideoAdWithCompletionHandler <block>", "hideVideoAdBtn"}));
+
+    // The styled button hides the current one, then goes to the bridge only when it answers.
+    video.clear();
+    core::ClassRegistry::shared().registerClass("TolvekSDKVideoExtendBridge",
+                                                std::make_shared<core::Object>());
+    sdk->showVideoAdBtnWithStyleUIModelScaleWithWidthHeightOffsetWithXYWithCompletionHandler(
+        1, 2, 3, 0.5f, 0.25f, 10, 20, nullptr);
+    EXPECT_EQ(video.calls(), std::vector<std::string>{"hideVideoAdBtn"});
+    bridge.registerClassMethods("TolvekSDKVideoExtendBridge", {"bridgeToshowVideoAdBtn"});
+    sdk->showVideoAdBtnWithStyleUIModelScaleWithWidthHeightOffsetWithXYWithCompletionHandler(
+        1, 2, 3, 0.5f, 0.25f, 10, 20, nullptr);
+    ASSERT_EQ(bridge.calls().size(), 1u);
+    auto args = bridge.argsOf(0);
+    EXPECT_EQ(args.at(0).data, (json{{"style", 1},
+                                     {"ui", 2},
+                                     {"model", 3},
+                                     {"wstep", 0.5},
+                                     {"hstep", 0.25},
+                                     {"xoffset", 10.0},
+                                     {"yoffset", 20.0}}));
+    // Without a completion the bridge gets one that does nothing.
+    auto handler = args[0].blockAs<TolvekSDKVideoCompletion>();
+    ASSERT_TRUE(handler && *handler);
+    (*handler)(1, true);
+    waitForStartup();
+}

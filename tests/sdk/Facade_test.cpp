@@ -85,8 +85,12 @@ TEST_F(FacadeTest, StartUpCallsTheAdServerClientWhenRegistered) {
     core::ClassRegistry::shared().registerClass("TolvekSDKVideoExtend", cls);
     setenv("VELNORIT_ADSERVER_BASE", "http://127.0.0.1:1", 1);
     NSNetOperation::registerClass();
+    auto fetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
     TolvekSDK::defaultSDK();
     // Both ad-server fetches fail, and each failure starts the video module.
     EXPECT_TRUE(pump([&] { return preloads >= 2; }, 20));
     unsetenv("VELNORIT_ADSERVER_BASE");
+    // The start-up fetches and the install report end before the test does.
+    ASSERT_TRUE(pump([&] { return !fetched->empty(); }, 20));
+    ASSERT_TRUE(server_.server().waitForRequests(6, 5.0));
 }

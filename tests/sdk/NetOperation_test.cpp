@@ -102,7 +102,8 @@ TEST_F(NetOperationTest, UnreachableServerLogsAndPreloadsAfterEachFailure) {
     EXPECT_TRUE(pump([&] { return count("preload") >= 2; }, 10));
     settle();
     EXPECT_EQ(count("preload"), 2u);
-    EXPECT_EQ(log().size(), 2u);
+    // The lines describe the failure without naming the server.
+    EXPECT_EQ(log(), (std::vector<std::string>(2, "Could not connect to the server.")));
     EXPECT_EQ(core::UserDefaults::standardUserDefaults().dictionaryForKey("adServerNormalAdConfig"),
               (json{{"ADswitch", false}}));
 }

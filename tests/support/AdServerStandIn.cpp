@@ -15,9 +15,6 @@ struct AdServerStandIn::State {
 };
 
 AdServerStandIn::AdServerStandIn() : state_(std::make_shared<State>()), server_(LoopbackServer::Mode::Https) {
-    // The credentials the deployment settings hold when the server starts.
-    state_->user = core::Settings::getString("adServer.aduser");
-    state_->pwd = core::Settings::getString("adServer.adpwd");
     for (const char* path : {kVideo, kNormal}) {
         state_->replies[path] = ScriptedReply(404, "");
         server_.handle(path, [state = state_, path = std::string(path)](const RecordedRequest& r) {
@@ -35,16 +32,18 @@ AdServerStandIn::AdServerStandIn() : state_(std::make_shared<State>()), server_(
 AdServerStandIn::~AdServerStandIn() {
     unsetenv("VELNORIT_ADSERVER_BASE");
     unsetenv("VELNORIT_ADSERVER_CAFILE");
-    unsetenv("VELNORIT_ADSERVER_ADUSER");
-    unsetenv("VELNORIT_ADSERVER_ADPWD");
 }
 
 void AdServerStandIn::install() {
+    {
+        // The pair the deployment settings hold now, read from the same bundle the
+        // client reads; a test that changes them afterwards is refused.
+        std::lock_guard lock(state_->mutex);
+        state_->user = core::Settings::getString("adServer.aduser");
+        state_->pwd = core::Settings::getString("adServer.adpwd");
+    }
     setenv("VELNORIT_ADSERVER_BASE", server_.baseUrl().c_str(), 1);
     setenv("VELNORIT_ADSERVER_CAFILE", server_.caFile().c_str(), 1);
-    // The client sends what the settings hold; pin them to what this server accepts.
-    if (state_->user) setenv("VELNORIT_ADSERVER_ADUSER", state_->user->c_str(), 1);
-    if (state_->pwd) setenv("VELNORIT_ADSERVER_ADPWD", state_->pwd->c_str(), 1);
 }
 
 void AdServerStandIn::reply(const std::string& path, ScriptedReply reply) {

@@ -8,8 +8,9 @@ namespace testsupport {
 
 // A loopback ad server over HTTPS with the test certificate. "/fetchVideoData"
 // and "/newAPI" answer their scripted reply only when the "aduser"/"adpwd"
-// header pair matches the deployment settings at its start (401 otherwise). `install`
-// points "adServer.base" and "adServer.caFile" at it.
+// header pair matches the deployment settings as they are at `install` (401
+// otherwise). `install`, called once the test's bundle is in place, also points
+// "adServer.base" and "adServer.caFile" at it.
 class AdServerStandIn {
   public:
     static constexpr const char* kVideo = "/fetchVideoData";
