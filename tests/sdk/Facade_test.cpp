@@ -9,6 +9,7 @@ using nlohmann::json;
 class FacadeTest : public SdkFixture {};
 
 TEST_F(FacadeTest, SingletonVersionAndReviewFlag) {
+    auto fetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
     auto sdk = TolvekSDK::defaultSDK();
     EXPECT_EQ(sdk, TolvekSDK::defaultSDK());
     EXPECT_TRUE(sdk->getReviewStatus());
@@ -23,6 +24,11 @@ TEST_F(FacadeTest, SingletonVersionAndReviewFlag) {
     settle();
     EXPECT_FALSE(sdk->getReviewStatus());
     EXPECT_TRUE(sdk->openURLSourceApplicationAnnotation("x://y", "", nullptr));
+    bool blockCalled = false;
+    sdk->handleReceviveRemoteNotificationFetchCompletionHandler({{"aps", 1}},
+                                                                [&](int) { blockCalled = true; });
+    EXPECT_FALSE(blockCalled);
+    ASSERT_TRUE(pump([&] { return !fetched->empty(); }, 20));
 }
 
 TEST_F(FacadeTest, AbsentVideoModuleAnswersNoAndKnownModulesGetTheirMessages) {
