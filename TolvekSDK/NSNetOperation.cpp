@@ -34,12 +34,6 @@ bool boolValue(const json& v) {
     return false;
 }
 
-long long integerValue(const json& v) {
-    if (v.is_number()) return static_cast<long long>(v.get<double>());
-    if (v.is_string()) return std::strtoll(v.get<std::string>().c_str(), nullptr, 10);
-    return 0;
-}
-
 core::Value textOrNil(const json& dict, const char* key) {
     if (!dict.is_object()) return {};
     auto it = dict.find(key);
@@ -142,7 +136,7 @@ void NSNetOperation::dealVideoData() {
     json config = core::UserDefaults::standardUserDefaults().dictionaryForKey(kVideoKey);
     if (!config.is_object()) return;
     bool status = boolValue(config.value("status", json()));
-    long long percentage = integerValue(config.value("percentage", json()));
+    long long percentage = TolvekSDKUtilInner::integerOf(config.value("percentage", json()));
     json ids = config.value("VideoAdData", json());
     if (status && !videoDrawDone.exchange(true)) {
         unsigned long r = static_cast<unsigned long>(draw());
@@ -161,7 +155,8 @@ void NSNetOperation::dealNormalAdData() {
     if (!config.is_object()) return;
     if (!boolValue(config.value("ADswitch", json())) || normalDrawDone.exchange(true)) return;
     json data = config.value("data", json());
-    long long percentage = data.is_object() ? integerValue(data.value("percentage", json())) : 0;
+    long long percentage =
+        data.is_object() ? TolvekSDKUtilInner::integerOf(data.value("percentage", json())) : 0;
     unsigned long sum = 0;
     for (int i = 0; i < 11; ++i)
         sum += static_cast<unsigned long>(draw()) % 100;

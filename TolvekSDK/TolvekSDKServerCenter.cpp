@@ -202,7 +202,7 @@ void TolvekSDKServerCenter::applyCustomAdCloseCompletionHandler(const std::strin
     auto jumpUrl = textField(record, "jumpUrl"), title = textField(record, "title"),
          content = textField(record, "content"), image = textField(record, "image"),
          projectKey = textField(record, "projectKey");
-    long long type = static_cast<long long>(showType->get<double>());
+    long long type = TolvekSDKUtilInner::integerOf(*showType);
     switch (type) {
     case 0:
         if (jumpUrl && title && content) {

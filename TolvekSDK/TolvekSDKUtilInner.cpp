@@ -15,6 +15,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 
 using nlohmann::json;
@@ -98,6 +101,18 @@ void TolvekSDKUtilInner::showAlertWithTitleAndMessage(const std::string& title, 
         show();
     else
         core::Queue::main()->async(show);
+}
+
+long long TolvekSDKUtilInner::integerOf(const nlohmann::json& value) {
+    if (value.is_number_integer())
+        return value.is_number_unsigned() && value.get<uint64_t>() > INT64_MAX ? 0 : value.get<long long>();
+    if (value.is_number()) {
+        double d = value.get<double>();
+        // Casting a value outside the integer range is undefined behaviour.
+        return std::isfinite(d) && std::fabs(d) < 9.2e18 ? static_cast<long long>(d) : 0;
+    }
+    if (value.is_string()) return std::strtoll(value.get<std::string>().c_str(), nullptr, 10);
+    return 0;
 }
 
 std::string TolvekSDKUtilInner::md5(const std::string& text) {

@@ -24,6 +24,9 @@ class TolvekSDKUtilInner {
     // A one-button alert; shown on the main thread whatever thread asks.
     static void showAlertWithTitleAndMessage(const std::string& title, const std::string& message);
     static std::string md5(const std::string& text);
+    // A JSON number (or numeric text) as a whole number, cut toward zero; 0
+    // for anything else and for numbers no 64-bit integer can hold.
+    static long long integerOf(const nlohmann::json& value);
 
     // The request of a kind, ready to send; nullopt when none can be built.
     static std::optional<core::HttpRequest> getSDKRequestByTypeWithObj(int type, const nlohmann::json& obj);

@@ -37,14 +37,15 @@ bool isHttpUrl(const std::string& url) {
 
 // Loopback never goes through a proxy; the environment's own exceptions still hold.
 const char* noProxyList() {
-    static const std::string list = [] {
+    // Never destroyed: a worker may still be sending while the process exits.
+    static const std::string* list = new std::string([] {
         std::string hosts = "localhost,127.0.0.1,::1";
         for (const char* name : {"no_proxy", "NO_PROXY"}) {
             if (const char* env = std::getenv(name); env && *env) return hosts + "," + env;
         }
         return hosts;
-    }();
-    return list.c_str();
+    }());
+    return list->c_str();
 }
 
 bool hasLineBreak(std::string_view text) {
