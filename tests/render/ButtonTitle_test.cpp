@@ -3,6 +3,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UiTest.h"
 
@@ -42,8 +43,7 @@ TEST_F(ButtonTitleTest, TwoButtonAlertDrawsBothTitlesWhole) {
     }
     EXPECT_EQ(buttons, 2);
 
-    const char* dir = std::getenv("VELNORIT_SCREENSHOTS");
-    auto file = (dir ? std::filesystem::path(dir) : home.path()) / "alert-close-go.png";
+    auto file = testsupport::screenshotFolder(home.path()) / "alert-close-go.png";
     EXPECT_TRUE(render::Renderer::screenshotToPng(file));
 }
 

@@ -1,4 +1,5 @@
 #include "tests/screen/ScreenFixture.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include "app/GifImageView.h"
 #include "app/SavedRecording.h"
@@ -164,8 +165,7 @@ TEST_F(ScreenTest, SendWithoutAMenuGivesTheButtonBack) {
 // Pictures of the screen for presets 1, 8 and 14, written to
 // $VELNORIT_SCREENSHOTS when set (else into the test's home).
 TEST_F(ScreenTest, ScreenshotsOfThreePresets) {
-    const char* dir = std::getenv("VELNORIT_SCREENSHOTS");
-    const fs::path out = dir ? fs::path(dir) : home.path();
+    const fs::path out = testsupport::screenshotFolder(home.path());
     for (int k : {1, 8, 14}) {
         if (screen->kingOfVoice() != k) select(k);
         screen->recordScrollview->setContentOffset({k <= 3 ? 0 : 70.0 * k - 210, 0});

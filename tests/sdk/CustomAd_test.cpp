@@ -10,6 +10,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "tests/sdk/SdkFixture.h"
+#include "tests/support/ScreenshotFolder.h"
 
 using nlohmann::json;
 using testsupport::SdkServerStandIn;
@@ -42,12 +43,7 @@ class CustomAdTest : public SdkFixture {
         EXPECT_TRUE(render::Renderer::renderToPng(view, path, 1));
         return *core::Files::read(path);
     }
-    std::filesystem::path screenshotDir() {
-        auto dir = std::filesystem::path(std::getenv("VELNORIT_RESOURCES")).parent_path() / "build-sdk" /
-                   "screenshots";
-        std::filesystem::create_directories(dir);
-        return dir;
-    }
+    std::filesystem::path screenshotDir() { return testsupport::screenshotFolder(home_.path()); }
 };
 
 TEST_F(CustomAdTest, ShowTypeTable) {
