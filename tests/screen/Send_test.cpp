@@ -1,13 +1,11 @@
 #include "platform/core/Files.h"
-#include "platform/core/Md5.h"
 #include "platform/services/QQMessenger.h"
 #include "platform/services/WeChatMessenger.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/FileServerStandIn.h"
+#include "tests/support/MessengerOutbox.h"
 
 #include <nlohmann/json.hpp>
-
-#include <sstream>
 
 namespace {
 
@@ -26,14 +24,6 @@ class ScreenSendTest : public ScreenTest {
         qq.registerWithAppId("1000000000");
         qq.setOutboxFolder(home.path() / "outbox");
         server.install();
-    }
-    // The JSON lines of an outbox file.
-    static std::vector<nlohmann::json> outbox(const std::filesystem::path& file) {
-        std::vector<nlohmann::json> lines;
-        std::istringstream text(core::Files::read(file).value_or(""));
-        for (std::string line; std::getline(text, line);)
-            lines.push_back(nlohmann::json::parse(line, nullptr, false));
-        return lines;
     }
     testsupport::FileServerStandIn server;
 };
@@ -75,26 +65,13 @@ TEST_F(ScreenSendTest, EachMenuTargetUploadsTheVoiceAndSendsItsUrl) {
         const std::string image = "index_expression_" + std::to_string(c.preset);
 
         if (c.scene >= 0) {
-            auto lines = outbox(wechat.outboxPath());
+            auto lines = testsupport::outboxLines(wechat.outboxPath());
             ASSERT_FALSE(lines.empty());
-            const auto& m = lines.back();
-            EXPECT_EQ(m["scene"], c.scene);
-            EXPECT_EQ(m["title"], "语音消息");
-            EXPECT_EQ(m["description"], "*/@#!%#~@$!!%$@#%!$");
-            EXPECT_EQ(m["musicUrl"], url);
-            EXPECT_EQ(m["musicDataUrl"], url);
-            EXPECT_EQ(m["textOnly"], false);
-            EXPECT_EQ(m["thumbnail"]["name"], image);
+            testsupport::expectWeChatVoice(lines.back(), c.scene, url, image);
         } else {
-            auto lines = outbox(qq.outboxPath());
+            auto lines = testsupport::outboxLines(qq.outboxPath());
             ASSERT_EQ(lines.size(), 1u);
-            const auto& m = lines.back();
-            EXPECT_EQ(m["url"], url);
-            EXPECT_EQ(m["title"], localized("ShareTitle"));
-            EXPECT_EQ(m["description"], localized("Sharedescription"));
-            auto preview = core::Bundle::mainBundle().pathForResource(image, "png");
-            ASSERT_TRUE(preview);
-            EXPECT_EQ(m["previewImage"]["md5"], core::Md5::hex(core::Files::read(*preview).value_or("")));
+            testsupport::expectQQVoice(lines.back(), url, image);
         }
         ++n;
     }

@@ -13,6 +13,7 @@
 #include "platform/ui/components/ToastView.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FileServerStandIn.h"
+#include "tests/support/MessengerOutbox.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -69,17 +70,10 @@ class SendTest : public ::testing::Test {
     }
     void advance(double seconds) { core::RunLoop::main().advance(seconds); }
 
-    // The JSON lines of a messenger's outbox file.
-    static std::vector<nlohmann::json> outbox(const std::filesystem::path& file) {
-        std::vector<nlohmann::json> lines;
-        std::string text = core::Files::read(file).value_or("");
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.push_back(nlohmann::json::parse(text.substr(start, end - start)));
-        return lines;
+    std::vector<nlohmann::json> wechatOutbox() const {
+        return testsupport::outboxLines(wechat().outboxPath());
     }
-    std::vector<nlohmann::json> wechatOutbox() const { return outbox(wechat().outboxPath()); }
-    std::vector<nlohmann::json> qqOutbox() const { return outbox(qq().outboxPath()); }
+    std::vector<nlohmann::json> qqOutbox() const { return testsupport::outboxLines(qq().outboxPath()); }
 
     // A short voice to send.
     std::string writeVoice(const std::filesystem::path& path, double seconds = 1.0) {

@@ -82,27 +82,11 @@ TEST_F(SloveDataTest, UploadsTheEncodedVoiceAndSendsItsUrlToEachTarget) {
         if (c.wechat) {
             auto lines = wechatOutbox();
             ASSERT_FALSE(lines.empty());
-            const auto& m = lines.back();
-            EXPECT_EQ(m["kind"], "music");
-            EXPECT_EQ(m["scene"], c.scene);
-            EXPECT_EQ(m["title"], "语音消息");
-            EXPECT_EQ(m["description"], "*/@#!%#~@$!!%$@#%!$");
-            EXPECT_EQ(m["musicUrl"], url);
-            EXPECT_EQ(m["musicDataUrl"], url);
-            EXPECT_EQ(m["textOnly"], false);
-            EXPECT_EQ(m["thumbnail"]["name"], "index_expression_3");
+            testsupport::expectWeChatVoice(lines.back(), c.scene, url, "index_expression_3");
         } else {
             auto lines = qqOutbox();
             ASSERT_EQ(lines.size(), 1u);
-            const auto& m = lines.back();
-            EXPECT_EQ(m["kind"], "audio");
-            EXPECT_EQ(m["url"], url);
-            EXPECT_EQ(m["title"], "搞怪变声器");
-            EXPECT_EQ(m["description"], "听听我变声后的声音，笑死我了！");
-            auto png =
-                core::Files::read(*core::Bundle::mainBundle().pathForResource("index_expression_3.png"));
-            EXPECT_EQ(m["previewImage"]["bytes"], png->size());
-            EXPECT_EQ(m["previewImage"]["md5"], core::Md5::hex(*png));
+            testsupport::expectQQVoice(lines.back(), url, "index_expression_3");
         }
         // The messenger answers through the app's URL a moment later.
         advance(0.5);
