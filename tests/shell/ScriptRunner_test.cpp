@@ -1,5 +1,5 @@
 #include "shell/ActivityPrinter.h"
-#include "shell/DemoScreen.h"
+#include "tests/support/DemoScreen.h"
 #include "shell/ScriptParser.h"
 #include "shell/ScriptRunner.h"
 #include "tests/support/TempHome.h"

@@ -1,4 +1,4 @@
-#include "shell/DemoScreen.h"
+#include "tests/support/DemoScreen.h"
 
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Button.h"

@@ -2,9 +2,8 @@
 
 #include "platform/ui/ViewController.h"
 
-// A stand-in first screen for the host until the app's own screens launch:
-// a background, a title, a preset animation frame, a slider, buttons and a
-// welcome toast, so a screenshot shows the platform drawing. Its listen
+// A small screen for the host's script tests: a background, a title, a
+// preset animation frame, a slider, buttons and a welcome toast. Its listen
 // button ("试听", outlet "listenButton", tag 7) answers with a toast.
 class DemoScreen : public ui::ViewController {
   public:
