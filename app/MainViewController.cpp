@@ -701,25 +701,24 @@ void MainViewController::listenAction() {
     GoChangeRecord();
 }
 
-void MainViewController::saveRecordAction() {
+bool MainViewController::readyToKeepVoice() {
     if (uploadRecordURL_.empty() && recordURL_.empty()) {
         toast("请先录音...");
-        return;
+        return false;
     }
     stopPlayer();
     const auto& idle = normalGifArray_[size_t(kingOfVoice_ - 1)];
     if (!idle.empty()) changeGIFView(idle);
+    return true;
+}
+
+void MainViewController::saveRecordAction() {
+    if (!readyToKeepVoice()) return;
     later(0.2, [](MainViewController& s) { s.saveRecordName(); });
 }
 
 void MainViewController::sendAction() {
-    if (uploadRecordURL_.empty() && recordURL_.empty()) {
-        toast("请先录音...");
-        return;
-    }
-    stopPlayer();
-    const auto& idle = normalGifArray_[size_t(kingOfVoice_ - 1)];
-    if (!idle.empty()) changeGIFView(idle);
+    if (!readyToKeepVoice()) return;
     sendButton->setUserInteractionEnabled(false);
     later(0.2, [](MainViewController& s) { s.popMenuAction(); });
 }

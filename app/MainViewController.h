@@ -144,6 +144,9 @@ class MainViewController : public ui::ViewController,
     void stopRecords();
     void recordingFinished(bool success);
     void stopPlayer();
+    // Save and send: false (with the "record first" toast) when there is no
+    // recording, else stops playing and shows the preset's idle animation.
+    bool readyToKeepVoice();
     void swipeTo(int target);
     void popMenuAction();
     std::shared_ptr<SendFlow> makeSendFlow();

@@ -1,7 +1,7 @@
 // Times the media layer on 60-second stereo sound: reading a WAV at the
 // mixer's client format, decoding a whole file for playback, and cutting an
 // M4A slice.
-#include "bench/MinuteSound.h"
+#include "bench/BenchSetup.h"
 #include "platform/media/AssetExport.h"
 #include "platform/media/AudioFile.h"
 #include "platform/media/AudioPlayer.h"

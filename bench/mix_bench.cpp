@@ -3,7 +3,7 @@
 // 11025 Hz, then the mix step alone.
 #include "ThirdTools/mixSound/ExtAudioFileMixer.h"
 #include "app/SceneMixFlow.h"
-#include "bench/MinuteSound.h"
+#include "bench/BenchSetup.h"
 #include "platform/core/Paths.h"
 
 #include <benchmark/benchmark.h>

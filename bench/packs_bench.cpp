@@ -1,6 +1,7 @@
 // Times the first-launch installation of the bundle's seven voice packs:
 // copying the index, covers and archives, unpacking and rewriting.
 #include "app/FileManagerInstance.h"
+#include "bench/BenchSetup.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Paths.h"
 
@@ -22,17 +23,20 @@ bool bundleHasPacks() {
     return true;
 }
 
-void BM_FirstLaunchInstall(benchmark::State& state) {
+// A temporary folder for the run, or empty after marking the run skipped.
+std::string folderForRun(benchmark::State& state) {
     if (!bundleHasPacks()) {
         state.SkipWithError("the bundle's voice-pack archives are absent");
-        return;
+        return {};
     }
-    std::string tmpl = (fs::temp_directory_path() / "velnorit-bench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    fs::path root = tmpl;
+    std::string folder = bench::temporaryFolder("velnorit-bench");
+    if (folder.empty()) state.SkipWithError("no temporary folder");
+    return folder;
+}
+
+void BM_FirstLaunchInstall(benchmark::State& state) {
+    fs::path root = folderForRun(state);
+    if (root.empty()) return;
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -47,27 +51,18 @@ void BM_FirstLaunchInstall(benchmark::State& state) {
         fs::remove_all(home);
         state.ResumeTiming();
     }
-    fs::remove_all(root);
 }
 BENCHMARK(BM_FirstLaunchInstall)->Unit(benchmark::kMillisecond);
 
 // A later launch: no copy and no unpacking, only the two rewrites.
 void BM_LaterLaunch(benchmark::State& state) {
-    if (!bundleHasPacks()) {
-        state.SkipWithError("the bundle's voice-pack archives are absent");
-        return;
-    }
-    std::string tmpl = (fs::temp_directory_path() / "velnorit-bench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    core::Paths::setHome(tmpl);
+    std::string home = folderForRun(state);
+    if (home.empty()) return;
+    core::Paths::setHome(home);
     core::Paths::ensureStandardFolders();
     FileManagerInstance().preLoad();
     for (auto _ : state)
         FileManagerInstance().preLoad();
-    fs::remove_all(tmpl);
 }
 BENCHMARK(BM_LaterLaunch)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include "app/VoicePreset.h"
 #include "app/VoiceTransformer.h"
 #include "app/WavHeader.h"
+#include "bench/BenchSetup.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/core/RunLoop.h"
@@ -47,7 +48,7 @@ double peakMegabytes() {
 // A voice-like recording: a gliding tone with two overtones, stereo, written
 // as the recorder's file. Written in slices so that it costs no memory.
 void makeRecording() {
-    gHome = std::filesystem::temp_directory_path() / ("voice-bench-" + std::to_string(::getpid()));
+    gHome = bench::temporaryFolder("voice-bench");
     core::Paths::setHome(gHome);
     core::Paths::ensureStandardFolders();
     for (const char* f : {"Recorders", "SaveRecorders", "Mp3Recorders"})
@@ -203,7 +204,5 @@ int main(int argc, char** argv) {
     std::printf(
         "peak memory (ru_maxrss): at start %.1f MB, app save path %.1f MB (+%.1f), whole run %.1f MB\n",
         gStartPeak, gAppPeak, gAppPeak - gStartPeak, peakMegabytes());
-    std::error_code ec;
-    std::filesystem::remove_all(gHome, ec);
     return 0;
 }

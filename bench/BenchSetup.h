@@ -1,6 +1,6 @@
 #pragma once
 
-// Set-up shared by the benchmarks that work on a minute of recorded sound.
+// Set-up shared by the benchmarks: temporary folders and a minute of sound.
 #include "platform/media/PcmFileWriter.h"
 
 #include <cmath>
