@@ -37,13 +37,8 @@ Rgb namedColor(const std::string& name) {
 void glossyButton(cairo_t* cr, double x, double y, double w, double h, double r, Rgb base) {
     shadowRect(cr, x, y, w, h, r, std::min(w, h) * 0.08);
     roundedRect(cr, x, y, w, h, r);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-    Rgb top = mix(base, {1, 1, 1}, 0.25), bottom = mix(base, {0, 0, 0}, 0.12);
-    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fillGradient(cr, cairo_pattern_create_linear(0, y, 0, y + h), mix(base, {1, 1, 1}, 0.25),
+                 mix(base, {0, 0, 0}, 0.12));
     roundedRect(cr, x + 2, y + 1.5, w - 4, h * 0.45, r * 0.8);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
     cairo_fill(cr);
@@ -91,13 +86,8 @@ void expression(cairo_t* cr, double w, double h, const json& e) {
     int k = e.value("preset", 1);
     Rgb c = colors[(k - 1 + 14) % 14];
     roundedRect(cr, 0, 0, w, h, w * 0.2);
-    cairo_pattern_t* p = cairo_pattern_create_radial(w * 0.35, h * 0.3, 2, w / 2, h / 2, w * 0.75);
-    Rgb hi = mix(c, {1, 1, 1}, 0.45);
-    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, c.r, c.g, c.b);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fillGradient(cr, cairo_pattern_create_radial(w * 0.35, h * 0.3, 2, w / 2, h / 2, w * 0.75),
+                 mix(c, {1, 1, 1}, 0.45), c);
     drawIcon(cr, str(e, "icon"), w / 2, h * 0.42, w * 0.62, kInk);
     centredText(cr, str(e, "label"), w / 2, h * 0.85, {h * 0.17, true, {1, 1, 1}, 1, true, kInk});
 }
@@ -109,14 +99,9 @@ void recordButton(cairo_t* cr, double w, double h, const json& e) {
     cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
     cairo_fill(cr);
     Rgb base = pressed ? hex(0xE53935) : kBrand;
-    cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h * 0.35, 2, w / 2, h / 2, r);
-    Rgb hi = mix(base, {1, 1, 1}, 0.35);
-    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, base.r, base.g, base.b);
     circle(cr, w / 2, h / 2, r);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fillGradient(cr, cairo_pattern_create_radial(w / 2, h * 0.35, 2, w / 2, h / 2, r),
+                 mix(base, {1, 1, 1}, 0.35), base);
     circle(cr, w / 2, h / 2, r - 4);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
     cairo_set_line_width(cr, 2);
@@ -268,16 +253,7 @@ void recordLevel(cairo_t* cr, double w, double h, const json& e) {
 void wallFrame(cairo_t* cr, double w, double h, const json&) {
     bool landscape = w > h;
     double top = landscape ? 100 : 130;
-    shadowRect(cr, 6, 6, w - 12, h - 12, 22, 8);
-    cairo_save(cr);
-    roundedRect(cr, 6, 6, w - 12, h - 12, 22);
-    cairo_clip(cr);
-    fillVertical(cr, 6, 6, w - 12, h - 12, hex(0xFFF7EE), hex(0xFFFFFF));
-    cairo_restore(cr);
-    roundedRect(cr, 6, 6, w - 12, h - 12, 22);
-    setColor(cr, kBrand);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
+    framedPanel(cr, w, h, 6, 22, 8, hex(0xFFF7EE), hex(0xFFFFFF), kBrand, 4);
     // Header band with the title.
     cairo_save(cr);
     roundedRect(cr, 8, 8, w - 16, top - 16, 20);
@@ -304,13 +280,9 @@ void videoButton(cairo_t* cr, double w, double h, const json&) {
     circle(cr, w / 2, h / 2 + 3, r);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
     cairo_fill(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h * 0.35, 4, w / 2, h / 2, r);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.85, 0.35);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.95, 0.45, 0.05);
     circle(cr, w / 2, h / 2, r);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fillGradient(cr, cairo_pattern_create_radial(w / 2, h * 0.35, 4, w / 2, h / 2, r), {1, 0.85, 0.35},
+                 {0.95, 0.45, 0.05});
     circle(cr, w / 2, h / 2, r - 6);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
     cairo_set_line_width(cr, 4);
@@ -320,16 +292,7 @@ void videoButton(cairo_t* cr, double w, double h, const json&) {
 }
 
 void boxFrame(cairo_t* cr, double w, double h, const json&) {
-    shadowRect(cr, 8, 8, w - 16, h - 16, 28, 10);
-    cairo_save(cr);
-    roundedRect(cr, 8, 8, w - 16, h - 16, 28);
-    cairo_clip(cr);
-    fillVertical(cr, 8, 8, w - 16, h - 16, hex(0xFFFFFF), hex(0xFFF3E6));
-    cairo_restore(cr);
-    roundedRect(cr, 8, 8, w - 16, h - 16, 28);
-    setColor(cr, kBrand);
-    cairo_set_line_width(cr, 5);
-    cairo_stroke(cr);
+    framedPanel(cr, w, h, 8, 28, 10, hex(0xFFFFFF), hex(0xFFF3E6), kBrand, 5);
     drawIcon(cr, "wechat", 70, 70, 70, hex(0x2DC100));
 }
 

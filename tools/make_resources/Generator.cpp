@@ -71,13 +71,7 @@ int packNumber(const std::string& name) {
 
 void drawCover(cairo_t* cr, double w, double h, const VoicePackDef& pack) {
     roundedRect(cr, 0, 0, w, h, w * 0.12);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, h);
-    Rgb a = hex(pack.colorTop), b = hex(pack.colorBottom);
-    cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fillGradient(cr, cairo_pattern_create_linear(0, 0, w, h), hex(pack.colorTop), hex(pack.colorBottom));
     circle(cr, w / 2, h * 0.4, w * 0.27);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
     cairo_fill(cr);
@@ -87,13 +81,8 @@ void drawCover(cairo_t* cr, double w, double h, const VoicePackDef& pack) {
 
 void drawVoiceIcon(cairo_t* cr, double w, double h, const VoicePackDef& pack, const VoiceDef& voice) {
     circle(cr, w / 2, h / 2, w / 2 - 1);
-    cairo_pattern_t* p = cairo_pattern_create_radial(w * 0.35, h * 0.3, 1, w / 2, h / 2, w / 2);
-    Rgb a = hex(pack.colorTop), b = hex(pack.colorBottom);
-    cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fillGradient(cr, cairo_pattern_create_radial(w * 0.35, h * 0.3, 1, w / 2, h / 2, w / 2),
+                 hex(pack.colorTop), hex(pack.colorBottom));
     drawIcon(cr, voice.icon, w / 2, h / 2, w * 0.62, {1, 1, 1});
 }
 

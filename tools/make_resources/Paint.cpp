@@ -33,15 +33,33 @@ void circle(cairo_t* cr, double cx, double cy, double r) {
     cairo_close_path(cr);
 }
 
+void fillGradient(cairo_t* cr, cairo_pattern_t* pattern, Rgb from, Rgb to) {
+    cairo_pattern_add_color_stop_rgb(pattern, 0, from.r, from.g, from.b);
+    cairo_pattern_add_color_stop_rgb(pattern, 1, to.r, to.g, to.b);
+    cairo_set_source(cr, pattern);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+}
+
 void fillVertical(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb bottom) {
     cairo_new_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, p);
     cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fillGradient(cr, cairo_pattern_create_linear(0, y, 0, y + h), top, bottom);
+}
+
+void framedPanel(cairo_t* cr, double w, double h, double inset, double radius, double shadow, Rgb top,
+                 Rgb bottom, Rgb line, double lineWidth) {
+    const double pw = w - 2 * inset, ph = h - 2 * inset;
+    shadowRect(cr, inset, inset, pw, ph, radius, shadow);
+    cairo_save(cr);
+    roundedRect(cr, inset, inset, pw, ph, radius);
+    cairo_clip(cr);
+    fillVertical(cr, inset, inset, pw, ph, top, bottom);
+    cairo_restore(cr);
+    roundedRect(cr, inset, inset, pw, ph, radius);
+    setColor(cr, line);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_stroke(cr);
 }
 
 void shadowRect(cairo_t* cr, double x, double y, double w, double h, double r, double depth) {

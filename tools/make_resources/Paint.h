@@ -16,6 +16,13 @@ void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void circle(cairo_t* cr, double cx, double cy, double r);
 void fillVertical(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb bottom);
+// Fills the current path with a gradient pattern running from one colour to
+// another; takes the pattern over.
+void fillGradient(cairo_t* cr, cairo_pattern_t* pattern, Rgb from, Rgb to);
+// A shadowed rounded panel inset on all sides, filled top to bottom with a
+// gradient and outlined in a colour.
+void framedPanel(cairo_t* cr, double w, double h, double inset, double radius, double shadow, Rgb top,
+                 Rgb bottom, Rgb line, double lineWidth);
 // Soft drop shadow under a rounded rectangle.
 void shadowRect(cairo_t* cr, double x, double y, double w, double h, double r, double depth);
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points);

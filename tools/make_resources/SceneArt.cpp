@@ -41,12 +41,8 @@ void logo(cairo_t* cr, double cx, double cy, double size) {
     cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
     cairo_fill(cr);
     roundedRect(cr, cx - size / 2, cy - size / 2, size, size, size * 0.24);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - size / 2, 0, cy + size / 2);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.65, 0.3);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.9, 0.3, 0.1);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fillGradient(cr, cairo_pattern_create_linear(0, cy - size / 2, 0, cy + size / 2), {1, 0.65, 0.3},
+                 {0.9, 0.3, 0.1});
     drawIcon(cr, "mic", cx, cy, size * 0.6, {1, 1, 1});
     for (int i = 0; i < 2; ++i) {
         double r = size * (0.33 + i * 0.09);
