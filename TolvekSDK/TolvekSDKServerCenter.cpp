@@ -1,6 +1,7 @@
 #include "TolvekSDK/TolvekSDKServerCenter.h"
 #include "TolvekSDK/TolvekSDKCustomAdImage.h"
 #include "TolvekSDK/TolvekSDKNotifications.h"
+#include "TolvekSDK/TolvekSDKRecommendWallCache.h"
 #include "TolvekSDK/TolvekSDKRequestType.h"
 #include "TolvekSDK/TolvekSDKServerReply.h"
 #include "TolvekSDK/TolvekSDKUtilInner.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* kActiveKey = "com.corvantis.tolveksdk.active";
 
 std::mutex builderMutex;
-TolvekSDKServerCenter::WallCacheBuilder wallCacheBuilder;
+TolvekSDKServerCenter::WallCacheBuilder wallCacheBuilder = TolvekSDKRecommendWallCache::build;
 
 std::optional<json> send(int type) {
     auto request = TolvekSDKUtilInner::getSDKRequestByTypeWithObj(type, nullptr);

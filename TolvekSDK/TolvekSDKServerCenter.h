@@ -16,7 +16,8 @@ class TolvekSDKServerCenter : public ui::AlertViewDelegate,
   public:
     // Receives the custom-ad record for the application to draw, or null.
     using CustomAdHandler = std::function<void(const nlohmann::json& ad)>;
-    // Builds the wall image cache once the start-up fetches have ended.
+    // Builds the wall image cache once the start-up fetches have ended:
+    // TolvekSDKRecommendWallCache::build unless replaced.
     using WallCacheBuilder = std::function<void(TolvekSDKServerCenter&)>;
 
     static std::shared_ptr<TolvekSDKServerCenter> defaultCenter();

@@ -46,6 +46,13 @@ std::optional<DecodedPixels> ImageDecoder::decode(std::string_view bytes) {
     return out;
 }
 
+std::optional<std::pair<int, int>> ImageDecoder::dimensions(std::string_view bytes) {
+    if (!fitsInt(bytes)) return std::nullopt;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data(bytes), int(bytes.size()), &w, &h, &channels)) return std::nullopt;
+    return std::pair{w, h};
+}
+
 std::vector<DecodedPixels> ImageDecoder::decodeGif(std::string_view bytes, std::vector<int>& delaysMs) {
     delaysMs.clear();
     std::vector<DecodedPixels> frames;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -18,6 +19,9 @@ struct DecodedPixels {
 class ImageDecoder {
   public:
     static std::optional<DecodedPixels> decode(std::string_view bytes);
+    // Width and height from the picture's header, without decoding its
+    // pixels; nullopt when the bytes are no picture the decoder knows.
+    static std::optional<std::pair<int, int>> dimensions(std::string_view bytes);
     // Every frame of a GIF, composed, and each frame's delay in milliseconds.
     // Empty when the bytes are not a GIF.
     static std::vector<DecodedPixels> decodeGif(std::string_view bytes, std::vector<int>& delaysMs);

@@ -1,0 +1,212 @@
+#include "TolvekSDK/TolvekSDKRecommendWallCache.h"
+#include "TolvekSDK/TolvekSDKServerCenter.h"
+#include "TolvekSDK/TolvekSDKUtilInner.h"
+#include "platform/core/Files.h"
+#include "platform/core/Group.h"
+#include "platform/core/Http.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Queue.h"
+#include "platform/core/UrlOpener.h"
+#include "platform/ui/ImageDecoder.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const char* sectionFor(long long category) {
+    switch (category) {
+    case 0:
+        return "bannerItems";
+    case 1:
+        return "goodItems";
+    case 2:
+        return "hotItems";
+    default:
+        return nullptr;
+    }
+}
+
+std::optional<std::string> text(const json& item, const char* key) {
+    auto it = item.find(key);
+    if (it == item.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+json sectionList(const TolvekSDKServerCenter& center, const char* section) {
+    json cache = center.recommendWallCache();
+    if (!cache.is_object()) return json::array();
+    auto it = cache.find(section);
+    return it != cache.end() && it->is_array() ? *it : json::array();
+}
+
+// Stores a new list under its key; the dictionary is replaced whole, so a
+// reader sees the previous list or the new one.
+void storeList(TolvekSDKServerCenter& center, const char* section, json list) {
+    json cache = center.recommendWallCache();
+    if (!cache.is_object()) cache = json::object();
+    cache[section] = std::move(list);
+    center.setRecommendWallCache(cache);
+}
+
+json without(const json& list, const json& element) {
+    json out = json::array();
+    for (const auto& e : list)
+        if (e != element) out.push_back(e);
+    return out;
+}
+
+} // namespace
+
+fs::path TolvekSDKRecommendWallCache::cacheFolder() {
+    return core::Paths::caches() / ".com_corvantis_tolveksdk" / ".recommendWallCache";
+}
+
+fs::path TolvekSDKRecommendWallCache::localPath(const std::string& url) {
+    return cacheFolder() / TolvekSDKUtilInner::md5(url);
+}
+
+bool TolvekSDKRecommendWallCache::isCachedImagePath(const std::string& path) {
+    fs::path p(path);
+    if (!p.is_absolute()) return false;
+    p = p.lexically_normal();
+    std::string name = p.filename().string();
+    return !name.empty() && name != "." && name != ".." &&
+           p.parent_path() == cacheFolder().lexically_normal();
+}
+
+std::optional<std::string> TolvekSDKRecommendWallCache::readImageFile(const json& path) {
+    if (!path.is_string() || !isCachedImagePath(path.get<std::string>())) return std::nullopt;
+    return core::Files::read(path.get<std::string>());
+}
+
+void TolvekSDKRecommendWallCache::build(TolvekSDKServerCenter& center) {
+    prepareFolders();
+    auto queue = core::Queue::serial("TolvekSDKFetchRecommendWallCache");
+    auto group = core::Group::create();
+    center.setRecommendWallCache(json::object());
+    auto self = center.shared_from_this();
+    json list = center.recommendWallData();
+    if (list.is_array()) {
+        for (const auto& item : list) {
+            if (!item.is_object()) continue;
+            auto flag = item.find("flag");
+            if (flag != item.end() && TolvekSDKUtilInner::integerOf(*flag) == 4) continue;
+            group->async(queue, [self, item] { runItemJob(*self, item); });
+        }
+    }
+    group->notify(core::Queue::main(),
+                  [self] { core::Log::info("test result -- " + forLog(self->recommendWallCache()).dump()); });
+}
+
+void TolvekSDKRecommendWallCache::prepareFolders() {
+    fs::path folder = core::Paths::library();
+    for (const char* inner : {"", "Caches", ".com_corvantis_tolveksdk", ".recommendWallCache"}) {
+        if (*inner) folder /= inner;
+        if (!core::Files::exists(folder))
+            core::Files::createFolder(folder);
+        else if (!core::Files::isFolder(folder))
+            // Removed only; the folder is made at the next start.
+            core::Files::remove(folder);
+    }
+}
+
+void TolvekSDKRecommendWallCache::runItemJob(TolvekSDKServerCenter& center, const json& item) {
+    auto name = text(item, "showName"), icon = text(item, "icon"), jump = text(item, "jumpUrl");
+    auto category = item.find("category");
+    const char* section = sectionFor(category == item.end() ? 0 : TolvekSDKUtilInner::integerOf(*category));
+    if (!section) return;
+    bool banner = section == std::string("bannerItems");
+    std::optional<std::string> horizontal, vertical;
+    if (banner) horizontal = text(item, "horizontalImage"), vertical = text(item, "verticalImage");
+
+    // Listed at once with the remote URLs, so the section keeps the server's order.
+    json entry = json::object();
+    if (name) {
+        entry["showName"] = *name;
+        if (icon) {
+            entry["icon"] = *icon;
+            if (jump) entry["jumpUrl"] = *jump;
+        }
+    }
+    if (horizontal) entry["horizontalImage"] = *horizontal;
+    if (vertical) entry["verticalImage"] = *vertical;
+    json listed = sectionList(center, section);
+    size_t own = listed.size();
+    listed.push_back(entry);
+    storeList(center, section, listed);
+
+    std::optional<std::string> iconPath, horizontalPath, verticalPath;
+    if (!banner && icon) iconPath = fetchImage(*icon);
+    if (horizontal) horizontalPath = fetchImage(*horizontal);
+    if (vertical) verticalPath = fetchImage(*vertical);
+    auto rewrite = [&](json e) {
+        if (iconPath) e["icon"] = *iconPath;
+        if (horizontalPath) e["horizontalImage"] = *horizontalPath;
+        if (verticalPath) e["verticalImage"] = *verticalPath;
+        return e;
+    };
+
+    // The latest entry of a name replaces the earlier ones, at the end.
+    json current = sectionList(center, section);
+    json next = current;
+    std::optional<json> rewritten;
+    if (name) {
+        for (const auto& element : current) {
+            if (!element.is_object() || element.value("showName", json()) != *name) continue;
+            next = without(next, element);
+            rewritten = rewrite(element);
+        }
+    }
+    if (rewritten)
+        next.push_back(*rewritten);
+    else if (!name && own < next.size())
+        // A nameless entry is rewritten in place, so it never keeps the remote URLs.
+        next[own] = rewrite(next[own]);
+    else
+        return;
+    storeList(center, section, next);
+}
+
+std::string TolvekSDKRecommendWallCache::fetchImage(const std::string& url) {
+    fs::path path = localPath(url);
+    if (core::Files::isFolder(path)) {
+        core::Files::remove(path);
+        download(url, path);
+    } else if (!core::Files::exists(path)) {
+        download(url, path);
+    }
+    return path.string();
+}
+
+bool TolvekSDKRecommendWallCache::download(const std::string& url, const fs::path& path) {
+    auto scheme = core::UrlOpener::schemeOf(url);
+    if (!scheme || (*scheme != "http" && *scheme != "https")) return false;
+    auto request = core::HttpRequest::get(url);
+    request.maxReplyBytes = kMaxImageBytes;
+    request.timeout = TolvekSDKUtilInner::kRequestTimeout;
+    request.connectTimeout = TolvekSDKUtilInner::kConnectTimeout;
+    auto response = core::Http::send(request);
+    if (!response.ok() || response.status < 200 || response.status > 299 || response.body.empty())
+        return false;
+    // The header's size is checked before any pixel is decoded.
+    auto size = ui::ImageDecoder::dimensions(response.body);
+    if (!size || size->first > kMaxImageSide || size->second > kMaxImageSide) return false;
+    if (!ui::ImageDecoder::decode(response.body)) return false;
+    return core::Files::writeAtomic(path, response.body);
+}
+
+// The dictionary as logged: every URL (the promoted apps' links and the
+// image host's address) is left out.
+json TolvekSDKRecommendWallCache::forLog(const json& value) {
+    if (value.is_string()) {
+        const auto& s = value.get_ref<const std::string&>();
+        return s.find("://") != std::string::npos && core::UrlOpener::schemeOf(s) ? json("<url>") : value;
+    }
+    if (!value.is_structured()) return value;
+    json out = value;
+    for (auto& element : out)
+        element = forLog(element);
+    return out;
+}
