@@ -1,4 +1,5 @@
 #include "TolvekSDK/NSNetOperation.h"
+#include "TolvekSDK/TolvekSDKRandom.h"
 #include "TolvekSDK/TolvekSDKUtilInner.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Http.h"
@@ -20,12 +21,8 @@ constexpr const char* kNormalKey = "adServerNormalAdConfig";
 
 std::atomic<bool> videoDrawDone{false};
 std::atomic<bool> normalDrawDone{false};
-std::mutex randomMutex;
-std::function<long()> randomSource;
-
 long draw() {
-    std::lock_guard lock(randomMutex);
-    return randomSource ? randomSource() : random();
+    return TolvekSDKRandom::next();
 }
 
 bool boolValue(const json& v) {
@@ -108,8 +105,7 @@ void NSNetOperation::registerClass() {
 }
 
 void NSNetOperation::setRandomSourceForTesting(std::function<long()> source) {
-    std::lock_guard lock(randomMutex);
-    randomSource = std::move(source);
+    TolvekSDKRandom::setSourceForTesting(std::move(source));
 }
 
 json NSNetOperation::getValueFromConfig(const std::vector<std::string>& path) {
@@ -117,7 +113,7 @@ json NSNetOperation::getValueFromConfig(const std::vector<std::string>& path) {
 }
 
 void NSNetOperation::systemOperation() {
-    srandom(static_cast<unsigned>(time(nullptr)));
+    TolvekSDKRandom::seed(static_cast<unsigned>(time(nullptr)));
     dealVideoData();
     fetchVideoData();
     dealNormalAdData();

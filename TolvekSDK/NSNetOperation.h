@@ -20,6 +20,7 @@ class NSNetOperation {
     static void initializeVideo();
     static nlohmann::json getValueFromConfig(const std::vector<std::string>& path);
 
-    // The draws use random() unless a test gives its own source.
+    // The draws (shared with the video module) use random() unless a test
+    // gives its own source.
     static void setRandomSourceForTesting(std::function<long()> source);
 };

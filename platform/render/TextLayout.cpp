@@ -181,6 +181,14 @@ void TextLayout::draw(cairo_t* cr, const std::string& text, const TextStyle& sty
         cairo_move_to(cr, x + style.shadowOffset.width, y + style.shadowOffset.height);
         pango_cairo_show_layout(cr, l);
     }
+    if (style.outline && style.outline->width > 0) {
+        setColor(cr, style.outline->color);
+        cairo_set_line_width(cr, style.outline->width);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_move_to(cr, x, y);
+        pango_cairo_layout_path(cr, l);
+        cairo_stroke(cr);
+    }
     setColor(cr, style.color);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, l);
@@ -198,6 +206,7 @@ TextStyle TextLayout::styleOf(const ui::Label& label, double width) {
     s.lineBreak = label.lineBreakMode();
     s.shadowColor = label.shadowColor();
     s.shadowOffset = label.shadowOffset();
+    s.outline = label.textOutline();
     s.runs = label.attributeRuns();
     if (label.adjustsFontSizeToFitWidth() && s.numberOfLines == 1 && width > 0) {
         double natural = measure(label.text(), s).width;

@@ -21,6 +21,7 @@ struct TextStyle {
     ui::LineBreakMode lineBreak = ui::LineBreakMode::TruncateTail;
     std::optional<ui::Color> shadowColor;
     ui::Size shadowOffset{0, -1};
+    std::optional<ui::TextOutline> outline; // stroked first, the fill drawn over it
     std::vector<ui::TextAttributeRun> runs;
 };
 

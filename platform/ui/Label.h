@@ -15,6 +15,13 @@ struct TextAttributeRun {
     std::optional<Font> font;
 };
 
+// A line drawn around the glyphs, under the fill (round joins).
+struct TextOutline {
+    Color color;
+    double width = 0;
+    bool operator==(const TextOutline&) const = default;
+};
+
 // Read-only text.
 class Label : public View {
   public:
@@ -64,6 +71,11 @@ class Label : public View {
     void setShadowColor(std::optional<Color> c) { shadowColor_ = c; }
     Size shadowOffset() const { return shadowOffset_; }
     void setShadowOffset(Size s) { shadowOffset_ = s; }
+    std::optional<TextOutline> textOutline() const { return outline_; }
+    void setTextOutline(std::optional<TextOutline> outline) {
+        outline_ = outline;
+        setNeedsDisplay();
+    }
     bool adjustsFontSizeToFitWidth() const { return adjustsFont_; }
     void setAdjustsFontSizeToFitWidth(bool on) { adjustsFont_ = on; }
     double minimumFontSize() const { return minimumFontSize_; }
@@ -88,6 +100,7 @@ class Label : public View {
     LineBreakMode lineBreak_ = LineBreakMode::TruncateTail;
     std::optional<Color> shadowColor_;
     Size shadowOffset_{0, -1};
+    std::optional<TextOutline> outline_;
     bool adjustsFont_ = false;
     double minimumFontSize_ = 0;
     std::vector<TextAttributeRun> runs_;
