@@ -99,7 +99,8 @@ TolvekSDKVideoExtend::TolvekSDKVideoExtend() {
         return core::Value();
     });
     define("showVideoAdBtnWithViewWithCompletionHandler", [this, arg](Args args) {
-        auto view = arg(args, 0).blockAs<std::shared_ptr<ui::View>>();
+        core::Value first = arg(args, 0);
+        auto view = first.blockAs<std::shared_ptr<ui::View>>();
         showVideoAdBtnWithViewWithCompletionHandler(view ? *view : nullptr, blockOf(arg(args, 1)));
         return core::Value();
     });
