@@ -57,7 +57,7 @@ std::shared_ptr<TolvekSDKToolsToast> TolvekSDKToolsToast::setGravity(int gravity
 }
 
 std::shared_ptr<TolvekSDKToolsToast> TolvekSDKToolsToast::setGravityOffsetLeftOffsetTop(int gravity, int left,
-                                                                                         int top) {
+                                                                                        int top) {
     theSettings()->setGravity(gravity);
     offsetLeft_ = left;
     offsetTop_ = top;
@@ -77,7 +77,7 @@ ui::Rect TolvekSDKToolsToast::getCurrentScreenRect() {
     auto window = ui::Application::shared().keyWindow();
     auto root = window ? window->rootViewController() : nullptr;
     // Without a root screen the key window (or the screen) gives the size.
-    ui::Size size = root                ? root->view()->frame().size
+    ui::Size size = root     ? root->view()->frame().size
                     : window ? window->bounds().size
                              : ui::Screen::main().bounds().size;
     return {{0, 0}, size};
@@ -85,10 +85,8 @@ ui::Rect TolvekSDKToolsToast::getCurrentScreenRect() {
 
 ui::Rect TolvekSDKToolsToast::_toastFrameForImageSizeWithLocationAndTextSize(ui::Size image, int location,
                                                                              ui::Size text) {
-    if (location == 0)
-        return {0, 0, std::max(text.width, image.width) + 10, image.height + text.height + 15};
-    if (location == 1)
-        return {0, 0, image.width + text.width + 15, std::max(text.height, image.height) + 10};
+    if (location == 0) return {0, 0, std::max(text.width, image.width) + 10, image.height + text.height + 15};
+    if (location == 1) return {0, 0, image.width + text.width + 15, std::max(text.height, image.height) + 10};
     return {};
 }
 
@@ -123,7 +121,8 @@ ui::Point TolvekSDKToolsToast::centerFor(int gravity, ui::Point position, ui::Si
     case 4:
         if (!inRange) rotation = -pi / 2;
         if (gravity == kGravityTop) c = {W - W / 3, H / 2};
-        if (gravity == kGravityBottom) c = inRange ? ui::Point{W / 2, H - H / 6} : ui::Point{H - H / 6, W / 2};
+        if (gravity == kGravityBottom)
+            c = inRange ? ui::Point{W / 2, H - H / 6} : ui::Point{H - H / 6, W / 2};
         if (gravity == kGravityCenter) c = {W / 2, H / 2};
         return {c.x + offsetLeft_, c.y + offsetTop_};
     default: // portrait, and any value the platform never gives
@@ -192,7 +191,8 @@ void TolvekSDKToolsToast::show(int type) {
     double rotation = 0;
     ui::Point center =
         centerFor(settings->gravity(), settings->postition(), screen, orientation, inRange, rotation);
-    box->setTransform(rotation == 0 ? ui::AffineTransform::identity() : ui::AffineTransform::rotation(rotation));
+    box->setTransform(rotation == 0 ? ui::AffineTransform::identity()
+                                    : ui::AffineTransform::rotation(rotation));
     box->setCenter(center);
 
     auto self = shared_from_this();

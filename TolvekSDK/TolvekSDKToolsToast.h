@@ -51,7 +51,9 @@ class TolvekSDKToolsToast : public std::enable_shared_from_this<TolvekSDKToolsTo
     int offsetTop() const { return offsetTop_; }
     std::shared_ptr<ui::Button> view() const { return view_; }
     std::shared_ptr<TolvekSDKToolsToastDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::shared_ptr<TolvekSDKToolsToastDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::shared_ptr<TolvekSDKToolsToastDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
   private:
     std::shared_ptr<TolvekSDKToolsToastSettings> currentSettings() const;

@@ -70,7 +70,8 @@ std::shared_ptr<TolvekSDKVideoExtend> TolvekSDKVideoExtend::defaultExtend() {
 
 void TolvekSDKVideoExtend::registerClass() {
     auto cls = std::make_shared<core::Object>();
-    cls->define("defaultExtend", [](const std::vector<core::Value>&) { return core::Value(defaultExtend()); });
+    cls->define("defaultExtend",
+                [](const std::vector<core::Value>&) { return core::Value(defaultExtend()); });
     core::ClassRegistry::shared().registerClass("TolvekSDKVideoExtend", cls);
     TolvekSDKVideoExtendBridge::registerClass();
 }
@@ -155,7 +156,8 @@ void TolvekSDKVideoExtend::applyPlatformConfig(const json& adconfig) {
                 json value = configuration[0].value("value", json());
                 if (value.is_string()) id = value.get<std::string>();
             }
-            auto share = static_cast<unsigned long>(TolvekSDKUtilInner::integerOf(entry.value("ratio", json())));
+            auto share =
+                static_cast<unsigned long>(TolvekSDKUtilInner::integerOf(entry.value("ratio", json())));
             std::string key = entry["adPlatformKey"].get<std::string>();
             if (key == "Unity3dVideo") {
                 candidateB = id;
@@ -332,7 +334,7 @@ std::shared_ptr<ui::Image> TolvekSDKVideoExtend::getImageFilePathByName(const st
 }
 
 void TolvekSDKVideoExtend::showVideoAdBtnWithViewWithCompletionHandler(const std::shared_ptr<ui::View>& view,
-                                                                      TolvekSDKVideoCompletion completion) {
+                                                                       TolvekSDKVideoCompletion completion) {
     ui::Application::shared().setStatusBarHidden(true);
     attachView_ = view;
     isDirect_ = false;
@@ -394,8 +396,9 @@ void TolvekSDKVideoExtend::showVideoAdBtnWithCompletionHandler(TolvekSDKVideoCom
     showVideoAdBtnWithViewWithCompletionHandler(root ? root->view() : nullptr, std::move(completion));
 }
 
-void TolvekSDKVideoExtend::showVideoAdBtnWithStyleUIModelScaleWithWidthHeightOffsetWithXYWithCompletionHandler(
-    int, int, int, float, float, float, float, TolvekSDKVideoCompletion completion) {
+void TolvekSDKVideoExtend::
+    showVideoAdBtnWithStyleUIModelScaleWithWidthHeightOffsetWithXYWithCompletionHandler(
+        int, int, int, float, float, float, float, TolvekSDKVideoCompletion completion) {
     showVideoAdBtnWithCompletionHandler(std::move(completion));
 }
 

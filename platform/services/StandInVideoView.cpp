@@ -79,8 +79,8 @@ void StandInVideoView::build(const std::string& network) {
         stripe->setBackgroundColor(stripes[i]);
         panel->addSubview(stripe);
     }
-    panel->addSubview(label({0, ph * 0.12, side, ph * 0.4}, "▶", ui::Font::boldSystem(side * 0.22),
-                            ui::Color::white()));
+    panel->addSubview(
+        label({0, ph * 0.12, side, ph * 0.4}, "▶", ui::Font::boldSystem(side * 0.22), ui::Color::white()));
     addSubview(panel);
 
     // The mark: this is a stand-in ad, not a real one.

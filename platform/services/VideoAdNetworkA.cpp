@@ -57,8 +57,8 @@ bool VideoAdNetworkA::playNetworkAd(const std::shared_ptr<ui::ViewController>&, 
             double played = core::Clock::current().now() - start;
             record(skipped ? "video skipped" : "video completed");
             if (auto d = delegate_.lock())
-                d->networkAdWillClose({{"completedView", !skipped}, {"playTime", played}, {"didDownload", false}},
-                                      false);
+                d->networkAdWillClose(
+                    {{"completedView", !skipped}, {"playTime", played}, {"didDownload", false}}, false);
             load();
         }))
         why = "An ad is already playing.";

@@ -10,7 +10,8 @@ std::shared_ptr<VideoAdNetworkB> VideoAdNetworkB::sharedInstance() {
     return *instance;
 }
 
-void VideoAdNetworkB::startVideoNetwork(const std::string& gameId, const std::shared_ptr<ui::ViewController>&) {
+void VideoAdNetworkB::startVideoNetwork(const std::string& gameId,
+                                        const std::shared_ptr<ui::ViewController>&) {
     if (started_ && gameId == gameId_) {
         record("start: already started");
         return;

@@ -213,8 +213,8 @@ TEST_F(VideoButtonTest, TheFacadeReachesTheRegisteredModule) {
 
     // The styled show hides the button and brings it back on the root screen
     // with the handler it was given.
-    sdk->showVideoAdBtnWithStyleUIModelScaleWithWidthHeightOffsetWithXYWithCompletionHandler(1, 2, 3, 1, 1, 0, 0,
-                                                                                            completion);
+    sdk->showVideoAdBtnWithStyleUIModelScaleWithWidthHeightOffsetWithXYWithCompletionHandler(1, 2, 3, 1, 1, 0,
+                                                                                             0, completion);
     ASSERT_TRUE(module()->adTouch());
     EXPECT_EQ(module()->adTouch()->superview(), root->view());
     EXPECT_EQ(pans(), 1u);

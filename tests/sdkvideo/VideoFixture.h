@@ -39,8 +39,9 @@ class VideoFixture : public testsupport::UiTest {
             fs::copy_file(source / file, bundle / file);
         fs::copy(source / "TolvekSDKResource.bundle", bundle / "TolvekSDKResource.bundle",
                  fs::copy_options::recursive);
-        writeConfig({{"sdk_info", {{"app_Key", "KEY1"}, {"usr", "usr1"}}},
-                     {"VideoAds", {{"Vungle", {{"appid", "FILE-A"}}}, {"UnityAds", {{"GameID", "FILE-B"}}}}}});
+        writeConfig(
+            {{"sdk_info", {{"app_Key", "KEY1"}, {"usr", "usr1"}}},
+             {"VideoAds", {{"Vungle", {{"appid", "FILE-A"}}}, {"UnityAds", {{"GameID", "FILE-B"}}}}}});
         core::Bundle::setMainBundlePath(bundle);
         ui::Image::clearCache();
         core::Log::setSink([this](core::Log::Level, const std::string& line) { log.push_back(line); });
@@ -76,7 +77,9 @@ class VideoFixture : public testsupport::UiTest {
             {{{"sceneKey", "crv_Video"},
               {"platformAdRatios",
                {{{"adPlatformKey", "VungleVideo"}, {"ratio", shareA}, {"configuration", {{{"value", idA}}}}},
-                {{"adPlatformKey", "Unity3dVideo"}, {"ratio", shareB}, {"configuration", {{{"value", idB}}}}}}}}});
+                {{"adPlatformKey", "Unity3dVideo"},
+                 {"ratio", shareB},
+                 {"configuration", {{{"value", idB}}}}}}}}});
     }
     void postPlatformConfig(const nlohmann::json& adconfig) {
         core::NotificationCenter::defaultCenter().post(TolvekSDKAdPlatformConfigNotification,
@@ -118,7 +121,8 @@ class VideoFixture : public testsupport::UiTest {
     }
     std::shared_ptr<ui::Button> tapArea() {
         auto touch = module()->adTouch();
-        return touch ? std::dynamic_pointer_cast<ui::Button>(touch->viewWithTag(TolvekSDKVideoExtend::kButtonTag))
+        return touch ? std::dynamic_pointer_cast<ui::Button>(
+                           touch->viewWithTag(TolvekSDKVideoExtend::kButtonTag))
                      : nullptr;
     }
     std::string caption() {

@@ -14,7 +14,9 @@ class NetworkListener : public services::VideoAdNetworkADelegate,
         calls.push_back(std::string("playable ") + (playable ? "YES" : "NO"));
     }
     void networkAdWillShow() override { calls.push_back("A willShow"); }
-    void networkAdWillClose(const json& info, bool) override { calls.push_back("A willClose " + info.dump()); }
+    void networkAdWillClose(const json& info, bool) override {
+        calls.push_back("A willClose " + info.dump());
+    }
     void networkAdsFetchCompleted() override { calls.push_back("B fetched"); }
     void networkAdsFetchFailed() override { calls.push_back("B failed"); }
     void networkAdsWillShow() override { calls.push_back("B willShow"); }
@@ -67,12 +69,14 @@ TEST_F(VideoNetworksTest, NetworkALoadsWithAnIdPlaysOverTheWindowAndLoadsTheNext
     advance(0.1);
     EXPECT_FALSE(video->superview());
     advance(1.0);
-    EXPECT_EQ(listener->take(), (std::vector<std::string>{
-                                    R"(A willClose {"completedView":true,"didDownload":false,"playTime":5.0})",
-                                    "log ad cached", "playable YES"}));
-    EXPECT_EQ(a->log(), (std::vector<std::string>{"start without an id", "playAd", "playAd refused", "start A1",
-                                                  "start: already started", "ad loaded", "playAd", "playAd",
-                                                  "playAd refused", "video completed", "ad loaded"}));
+    EXPECT_EQ(
+        listener->take(),
+        (std::vector<std::string>{R"(A willClose {"completedView":true,"didDownload":false,"playTime":5.0})",
+                                  "log ad cached", "playable YES"}));
+    EXPECT_EQ(a->log(),
+              (std::vector<std::string>{"start without an id", "playAd", "playAd refused", "start A1",
+                                        "start: already started", "ad loaded", "playAd", "playAd",
+                                        "playAd refused", "video completed", "ad loaded"}));
 
     // The user's skip ends the video early, not completed.
     ASSERT_TRUE(a->playNetworkAd(root, &error));
@@ -80,7 +84,8 @@ TEST_F(VideoNetworksTest, NetworkALoadsWithAnIdPlaysOverTheWindowAndLoadsTheNext
     listener->take();
     ASSERT_TRUE(driver.tapText("跳过"));
     EXPECT_EQ(listener->take(),
-              (std::vector<std::string>{R"(A willClose {"completedView":false,"didDownload":false,"playTime":0.0})"}));
+              (std::vector<std::string>{
+                  R"(A willClose {"completedView":false,"didDownload":false,"playTime":0.0})"}));
 }
 
 TEST_F(VideoNetworksTest, NetworkBFetchesByTheFillRateAndReportsHowTheVideoEnded) {
