@@ -115,4 +115,3 @@ TEST_F(TableViewTest, BackgroundViewStaysBehindTheCellsOverTheVisibleArea) {
         EXPECT_TRUE(hit && hit->isDescendantOf(cell.get())) << cell->textLabel()->text();
     }
 }
-
