@@ -120,7 +120,7 @@ void FunnySoundViewController::viewDidLoad() {
     std::weak_ptr<FunnySoundViewController> weak = me;
     useArrayObserver_ = core::NotificationCenter::defaultCenter().addObserver(
         RecentVoices::kUpdateNotification, nullptr, [weak](const core::Notification&) {
-            if (auto screen = weak.lock()) screen->updateUseArray();
+            if (auto screen = weak.lock()) screen->recentListChanged();
         });
     observing_ = true;
     for (auto& table : {listTableView, contentTableView}) {
@@ -372,6 +372,13 @@ void FunnySoundViewController::updateContent(int n) {
 
 void FunnySoundViewController::updateUseArray() {
     useArr_ = RecentVoices::load();
+}
+
+// A shown recent list is redrawn with its new order, so that each row plays,
+// sends and deletes the voice it shows.
+void FunnySoundViewController::recentListChanged() {
+    updateUseArray();
+    if (kindOfFile_ == kUseFile && contentTableView) contentTableView->reloadData();
 }
 
 void FunnySoundViewController::selectList(ui::Control& sender) {

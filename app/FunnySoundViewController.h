@@ -126,6 +126,7 @@ class FunnySoundViewController : public ui::ViewController,
     void addBackgrounds();
     void createBanner();
     void deleteConfirmed(int row);
+    void recentListChanged();
     static void videoEnded(const std::shared_ptr<FunnySoundViewController>& screen, int state, bool success);
 
     nlohmann::json allKindOfArray_ = nlohmann::json::array();

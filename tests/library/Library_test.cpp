@@ -354,6 +354,28 @@ TEST_F(LibraryTest, SendingUploadsTheVoiceThenSendsTheReturnedLink) {
     EXPECT_EQ(screen->useArr(), recent);
 }
 
+// A voice sent from the shown recent list moves to its head; the list is
+// redrawn so that each row still deletes the voice it shows.
+TEST_F(LibraryTest, SendingFromTheRecentListRedrawsIt) {
+    const json a = packVoices(1)[0], b = packVoices(2)[0];
+    RecentVoices::putFirst(b);
+    RecentVoices::putFirst(a);
+    auto screen = open();
+    selectRow(*screen, 0);
+    auto cell = contentCell(*screen, 1);
+    EXPECT_EQ(cell->titleLabel->text(), b["name"]);
+    ASSERT_TRUE(driver.tap(cell->shareBtn));
+    advance(0.5);
+    ASSERT_TRUE(driver.tap(cell->alradiaMenu()->itemButtons()[1]));
+    ASSERT_TRUE(runUntil([this] { return !hudShown(); }));
+    ASSERT_EQ(wechatOutbox().size(), 1u);
+
+    EXPECT_EQ(contentCell(*screen, 0)->titleLabel->text(), b["name"]);
+    ASSERT_TRUE(driver.tap(contentCell(*screen, 0)->deleteBtn));
+    ASSERT_TRUE(driver.pressAlertButton("确定"));
+    EXPECT_EQ(RecentVoices::load(), json::array({a}));
+}
+
 TEST_F(LibraryTest, NoFileServerAnswerSendsNothing) {
     server.script(testsupport::ScriptedReply::json("{\"message\":\"DENIED\"}"));
     auto screen = open();
