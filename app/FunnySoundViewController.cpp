@@ -533,7 +533,7 @@ void FunnySoundViewController::deleteConfirmed(int t) {
 // ---- Banner and navigation
 
 void FunnySoundViewController::bannerDidReceiveAd(ui::View&) {
-    if (!isFirstLauch_ || !adView_) return;
+    if (!isFirstLauch_ || !adView_ || !listTableView || !contentTableView || !nullBtn) return;
     adView_->setHidden(false);
     ui::View::beginAnimations("ad");
     ui::View::setAnimationDuration(0.5);
