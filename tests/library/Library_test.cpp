@@ -133,7 +133,9 @@ TEST_F(LibraryTest, UnlockCompletionTable) {
             alerts[0]->clickButtonAtIndex(0);
         }
         EXPECT_EQ(videoTitles().size(), titles + (c.title ? 1 : 0));
-        if (c.title) EXPECT_EQ(videoTitles().back(), "支持我们");
+        if (c.title) {
+            EXPECT_EQ(videoTitles().back(), "支持我们");
+        }
         if (auto screen = weak.lock()) {
             // The left list is redrawn with the packs now usable.
             EXPECT_EQ(leftTitles(*screen), expectedRows(static_cast<int>(std::min<int64_t>(c.after + 4, 7))));
