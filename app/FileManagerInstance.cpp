@@ -10,7 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -51,6 +53,14 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 // True when at most `limit` entries lie below `folder` (at any depth), or
 // when it cannot be listed.
+bool flushFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool holdsAtMost(const fs::path& folder, int limit) {
     std::error_code ec;
     int count = 0;
@@ -143,16 +153,51 @@ void FileManagerInstance::unpackArchives() const {
     fs::path folder = dataFolderPath();
     for (int n = 1; n <= kPackCount; ++n) {
         fs::path archive = folder / archiveName(n);
-        ZipExtractor extractor;
-        extractor.openArchive(archive);
-        bool unpacked = extractor.extractAll(folder / std::to_string(n), true);
-        extractor.closeArchive();
-        if (unpacked)
+        if (!core::Files::exists(archive)) continue; // unpacked at an earlier launch
+        if (unpackWhole(archive, n))
             core::Files::remove(archive);
-        else if (core::Files::exists(archive))
+        else
             core::Log::warn("voice packs: " + archiveName(n) +
                             " could not be unpacked; kept for the next launch");
     }
+}
+
+// Unpacks into a staging folder beside pack folder `n` and renames it into
+// place only once the whole archive is written, so a pack folder is never half
+// there. Leftovers of an interrupted run are cleared first.
+bool FileManagerInstance::unpackWhole(const fs::path& archive, int n) const {
+    fs::path folder = dataFolderPath();
+    fs::path pack = folder / std::to_string(n);
+    fs::path staging = folder / ("." + std::to_string(n) + ".unpacking");
+    fs::path old = folder / ("." + std::to_string(n) + ".replaced");
+    core::Files::remove(staging);
+    core::Files::remove(old);
+
+    ZipExtractor extractor;
+    extractor.openArchive(archive);
+    bool unpacked = extractor.extractAll(staging, true);
+    extractor.closeArchive();
+    std::error_code ec;
+    if (unpacked && fs::exists(fs::symlink_status(pack, ec))) {
+        // A pack already there (the archive was copied again) is replaced whole.
+        fs::rename(pack, old, ec);
+        unpacked = !ec;
+    }
+    if (unpacked) {
+        fs::rename(staging, pack, ec);
+        unpacked = !ec;
+    }
+    core::Files::remove(staging);
+    core::Files::remove(old);
+    // The new name is on the disk before the archive goes.
+    return unpacked && flushFolder(folder);
+}
+
+bool FileManagerInstance::hasCompletePack(int n) const {
+    if (n < 1) return false;
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(dataFolderPath() / std::to_string(n), ec)) &&
+           fs::is_regular_file(fs::symlink_status(getsubIndexFilePathByID(n), ec));
 }
 
 void FileManagerInstance::rewriteIndex() const {

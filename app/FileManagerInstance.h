@@ -20,6 +20,8 @@ class FileManagerInstance {
     std::string getIndexFilePath() const;
     // Voice list `n`: "voice.json" in pack folder `n`.
     std::string getsubIndexFilePathByID(int n) const;
+    // Pack `n` was unpacked whole: its folder and its voice list are there.
+    bool hasCompletePack(int n) const;
 
     // Installs the bundle's packs when the data folder is new, unpacks the
     // archives still there and rewrites the index and the voice lists.
@@ -36,6 +38,7 @@ class FileManagerInstance {
     void prepareDataFolder() const;
     void copyBundleFilesWhenNew() const;
     void unpackArchives() const;
+    bool unpackWhole(const std::filesystem::path& archive, int n) const;
     void rewriteIndex() const;
     void rewriteVoiceList(int n) const;
 };

@@ -5,3 +5,33 @@
 std::string StringUtil::md5Digest(std::string_view text) {
     return core::Md5::hexOfText(text);
 }
+
+namespace {
+
+// Byte length of the first `count` code points (continuation bytes follow their lead byte).
+size_t bytesOfCharacters(std::string_view text, size_t count) {
+    size_t at = 0;
+    for (size_t seen = 0; at < text.size() && seen < count; ++seen) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+    }
+    return at;
+}
+
+} // namespace
+
+std::string StringUtil::prefixCharacters(std::string_view text, size_t count) {
+    return std::string(text.substr(0, bytesOfCharacters(text, count)));
+}
+
+std::string StringUtil::dropCharacters(std::string_view text, size_t count) {
+    return std::string(text.substr(bytesOfCharacters(text, count)));
+}
+
+size_t StringUtil::characterCount(std::string_view text) {
+    size_t count = 0;
+    for (char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}

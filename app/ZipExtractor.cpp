@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -106,10 +107,11 @@ std::string partName(const std::string& leaf) {
 }
 
 // Reads the current entry into a file beside `leaf` in `folder`, then renames
-// it over `leaf` (a rename replaces a link instead of following it).
-bool writeEntry(unzFile zip, int folder, const std::string& leaf, const ZipExtractor::Limits& limits,
-                uint64_t& total) {
-    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+// it over `leaf` (a rename replaces a link instead of following it). The
+// written file, still open for the flush; invalid on failure.
+Fd writeEntry(unzFile zip, int folder, const std::string& leaf, const ZipExtractor::Limits& limits,
+              uint64_t& total) {
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return Fd();
     std::string part = partName(leaf);
     Fd out(::openat(folder, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     bool ok = out.valid();
@@ -127,8 +129,62 @@ bool writeEntry(unzFile zip, int folder, const std::string& leaf, const ZipExtra
     ok = unzCloseCurrentFile(zip) == UNZ_OK && ok;
     ok = ok && ::renameat(folder, part.c_str(), folder, leaf.c_str()) == 0;
     if (!ok && out.valid()) ::unlinkat(folder, part.c_str(), 0);
-    return ok;
+    return ok ? std::move(out) : Fd();
 }
+
+// What an extraction wrote below its root: the folders, opened once each
+// (never through a link), and the files not yet flushed. Flushing them all
+// together lets the file system commit them at once instead of file by file.
+class WrittenTree {
+  public:
+    explicit WrittenTree(Fd root) { folders_[""] = std::move(root); }
+
+    // The folder of the first `count` pieces, created when missing; -1 on failure.
+    int folder(const std::vector<std::string>& pieces, size_t count) {
+        // Deep trees are flushed and closed early rather than holding many descriptors.
+        if (folders_.size() + count > kMaxOpen && !flush()) return -1;
+        std::string key;
+        int at = folders_[""].get();
+        for (size_t i = 0; i < count; ++i) {
+            key += "/" + pieces[i];
+            auto it = folders_.find(key);
+            if (it == folders_.end()) {
+                Fd dir = openFolder(at, pieces[i]);
+                if (!dir.valid()) return -1;
+                it = folders_.emplace(key, std::move(dir)).first;
+            }
+            at = it->second.get();
+        }
+        return at;
+    }
+
+    bool addFile(Fd file) {
+        files_.push_back(std::move(file));
+        return files_.size() < kMaxOpen || flush();
+    }
+
+    // Flushes the files, then every open folder; all but the root are closed.
+    bool flush() {
+        bool ok = true;
+        // Start every file's write-back first, then wait for each.
+        for (Fd& file : files_)
+            ::sync_file_range(file.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        for (Fd& file : files_)
+            ok = ::fsync(file.get()) == 0 && ok;
+        files_.clear();
+        for (auto& [key, fd] : folders_)
+            ok = ::fsync(fd.get()) == 0 && ok;
+        Fd root = std::move(folders_[""]);
+        folders_.clear();
+        folders_[""] = std::move(root);
+        return ok;
+    }
+
+  private:
+    static constexpr size_t kMaxOpen = 64;
+    std::map<std::string, Fd> folders_;
+    std::vector<Fd> files_;
+};
 
 } // namespace
 
@@ -183,28 +239,25 @@ bool ZipExtractor::extractAll(const fs::path& folder, bool overwrite) {
     if (!core::Files::createFolder(folder)) return false;
     Fd root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!root.valid()) return false;
+    WrittenTree written(std::move(root));
 
     uint64_t total = 0;
     for (const Entry& entry : entries) {
-        size_t folders = entry.folder ? entry.pieces.size() : entry.pieces.size() - 1;
-        Fd dir;
-        int at = root.get();
-        for (size_t i = 0; i < folders; ++i) {
-            dir = openFolder(at, entry.pieces[i]);
-            if (!dir.valid()) return false;
-            at = dir.get();
-        }
+        size_t depth = entry.folder ? entry.pieces.size() : entry.pieces.size() - 1;
+        int at = written.folder(entry.pieces, depth);
+        if (at < 0) return false;
         if (entry.folder) continue;
         const std::string& leaf = entry.pieces.back();
         struct stat existing {};
         if (!overwrite && ::fstatat(at, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) continue;
         if (unzGoToFilePos64(zip, &entry.position) != UNZ_OK) return false;
-        if (!writeEntry(zip, at, leaf, limits_, total)) {
+        Fd file = writeEntry(zip, at, leaf, limits_, total);
+        if (!file.valid()) {
             core::Log::warn("zip: could not extract \"" + leaf + "\"");
             return false;
         }
+        if (!written.addFile(std::move(file))) return false;
     }
-    // One flush for the whole archive: the caller may delete the archive next.
-    ::syncfs(root.get());
-    return true;
+    // Only what this archive wrote is flushed: the caller may delete the archive next.
+    return written.flush();
 }

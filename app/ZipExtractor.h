@@ -10,7 +10,8 @@
 // symbolic link, is refused as a whole before anything is written. Files are
 // written beside their target and renamed over it, and no link in the folder
 // is followed. Entries larger than the limits, and data whose CRC does not
-// match, fail the extraction.
+// match, fail the extraction. A successful extraction has flushed (fsync)
+// every file and folder it wrote, and nothing else.
 class ZipExtractor {
   public:
     struct Limits {

@@ -33,6 +33,14 @@ void TableView::setTableFooterView(std::shared_ptr<View> v) {
     if (loaded_) reloadData();
 }
 
+void TableView::setBackgroundView(std::shared_ptr<View> v) {
+    if (backgroundView_) backgroundView_->removeFromSuperview();
+    backgroundView_ = std::move(v);
+    if (!backgroundView_) return;
+    insertSubviewAt(backgroundView_, 0);
+    backgroundView_->setFrame(bounds());
+}
+
 double TableView::headerHeightFor(int section) const {
     auto self = const_cast<TableView*>(this);
     if (auto d = tableDelegate()) {
@@ -137,6 +145,7 @@ void TableView::reloadData() {
 }
 
 void TableView::layoutVisibleCells() {
+    if (backgroundView_) backgroundView_->setFrame(bounds());
     if (laying_ || !loaded_) return;
     auto ds = dataSource();
     if (!ds) return;
@@ -164,7 +173,10 @@ void TableView::layoutVisibleCells() {
             cell->setFrame(rect);
             cell->setSelected(selected_ && *selected_ == IndexPath{s, r});
             if (auto d = tableDelegate()) d->tableViewWillDisplayCellForRowAtIndexPath(*this, *cell, {s, r});
-            insertSubviewAt(cell, 0);
+            if (backgroundView_)
+                insertSubviewAbove(cell, backgroundView_);
+            else
+                insertSubviewAt(cell, 0);
             cell->setNeedsLayout();
             cell->layoutIfNeeded();
             visible_[{s, r}] = cell;

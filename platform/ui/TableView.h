@@ -89,8 +89,9 @@ class TableView : public ScrollView {
     void setTableHeaderView(std::shared_ptr<View> v);
     std::shared_ptr<View> tableFooterView() const { return footerView_; }
     void setTableFooterView(std::shared_ptr<View> v);
+    // Shown behind the cells over the visible area; it does not scroll.
     std::shared_ptr<View> backgroundView() const { return backgroundView_; }
-    void setBackgroundView(std::shared_ptr<View> v) { backgroundView_ = std::move(v); }
+    void setBackgroundView(std::shared_ptr<View> v);
 
     // Asks the data source again and lays out the visible cells.
     void reloadData();

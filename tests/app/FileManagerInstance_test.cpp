@@ -171,23 +171,52 @@ TEST_F(FileManagerInstanceTest, BrokenFilesAreLeftAloneAndOtherPacksInstall) {
     EXPECT_EQ(list[0]["voices"][0]["image"], (data() / "7" / "laugh.png").string());
 }
 
-TEST_F(FileManagerInstanceTest, CorruptArchiveIsKeptAndUnpackedOnceRepaired) {
-    std::string list = PackBundle::voiceList(2).dump();
-    writeZip(bundle.root / "2.zip", {{"voice.json", list, 0, true}});
-    std::string bytes = readText(bundle.root / "2.zip");
-    std::string good = bytes;
-    bytes[bytes.find("laugh")] = 'L';
+// Archive 2 whose third entry fails its CRC check after two entries were
+// written: no pack folder appears, the other packs install, and the next
+// launch unpacks the repaired archive.
+TEST_F(FileManagerInstanceTest, ArchiveFailingPartWayLeavesNoPackFolder) {
+    std::vector<ZipItem> items{{"voice.json", PackBundle::voiceList(2).dump(), 0, true},
+                               {"laugh.png", "laugh.png of pack 2", 0, true},
+                               {"laugh.mp3", "laugh.mp3 of pack 2", 0, true},
+                               {"cry.png", "cry.png of pack 2", 0, true},
+                               {"cry.mp3", "cry.mp3 of pack 2", 0, true}};
+    ASSERT_TRUE(writeZip(bundle.root / "2.zip", items));
+    std::string good = readText(bundle.root / "2.zip");
+    std::string bytes = good;
+    bytes[bytes.find("laugh.mp3 of")] = 'L';
     writeText(bundle.root / "2.zip", bytes);
 
     FileManagerInstance().preLoad();
     EXPECT_TRUE(fs::exists(data() / "2.zip"));
-    EXPECT_FALSE(fs::exists(data() / "2" / "voice.json"));
+    EXPECT_FALSE(fs::exists(data() / "2"));
+    for (auto& entry : fs::directory_iterator(data()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path(); // no staging left
+    FileManagerInstance store;
+    EXPECT_FALSE(store.hasCompletePack(2));
+    for (int n : {1, 3, 4, 5, 6, 7}) {
+        EXPECT_TRUE(store.hasCompletePack(n)) << n;
+        EXPECT_FALSE(fs::exists(data() / (std::to_string(n) + ".zip"))) << n;
+    }
 
     writeText(data() / "2.zip", good); // the next launch tries again
     FileManagerInstance().preLoad();
     EXPECT_FALSE(fs::exists(data() / "2.zip"));
+    EXPECT_TRUE(store.hasCompletePack(2));
     EXPECT_EQ(readJson(data() / "2" / "voice.json")[0]["voices"][0]["mp3"],
               (data() / "2" / "laugh.mp3").string());
+}
+
+// An archive that appears again (a data folder of 14 entries or fewer is
+// filled again) replaces its pack folder whole.
+TEST_F(FileManagerInstanceTest, ArchiveCopiedAgainReplacesThePackWhole) {
+    FileManagerInstance().preLoad();
+    writeText(data() / "3" / "stale.txt", "old");
+    bundle.writeArchive(3, PackBundle::voiceList(3));
+    fs::copy_file(bundle.root / "3.zip", data() / "3.zip");
+    FileManagerInstance().preLoad();
+    EXPECT_FALSE(fs::exists(data() / "3.zip"));
+    EXPECT_FALSE(fs::exists(data() / "3" / "stale.txt"));
+    EXPECT_EQ(readText(data() / "3" / "cry.mp3"), "cry.mp3 of pack 3");
 }
 
 TEST_F(FileManagerInstanceTest, ConcurrentFirstCallsInstallOnce) {

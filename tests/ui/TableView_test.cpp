@@ -102,3 +102,16 @@ TEST_F(TableViewTest, ScrollRectToVisibleAndDelete) {
     EXPECT_EQ(table->numberOfRowsInSection(0), 99);
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 51})->textLabel()->text(), "row 52");
 }
+
+TEST_F(TableViewTest, BackgroundViewStaysBehindTheCellsOverTheVisibleArea) {
+    auto background = std::make_shared<ImageView>();
+    table->setBackgroundView(background);
+    table->setContentOffset({0, 650});
+    EXPECT_EQ(background->frame(), Rect(0, 650, 320, 325));
+    EXPECT_EQ(table->subviews().front(), background);
+    // Front-most last: every cell is drawn over it and gets the touches.
+    for (auto& cell : table->visibleCells()) {
+        auto hit = table->hitTest(cell->center());
+        EXPECT_TRUE(hit && hit->isDescendantOf(cell.get())) << cell->textLabel()->text();
+    }
+}
