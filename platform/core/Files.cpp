@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,30 +43,76 @@ std::vector<std::string> Files::list(const fs::path& dir) {
     return names;
 }
 
-bool Files::copy(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    if (exists(to)) return false;
-    return fs::copy_file(from, to, fs::copy_options::none, ec) && !ec;
-}
+namespace {
 
-bool Files::writeAtomic(const fs::path& p, std::string_view bytes) {
+// A name beside `p` that no other writer in this or another process uses.
+fs::path tempBeside(const fs::path& p) {
     static std::atomic<unsigned> counter{0};
     fs::path tmp = p;
     tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    bool ok = true;
+    return tmp;
+}
+
+bool writeAll(int fd, const char* data, size_t left) {
     while (left > 0) {
         ssize_t n = ::write(fd, data, left);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         data += n;
         left -= static_cast<size_t>(n);
     }
+    return true;
+}
+
+// Moves a finished temporary file to `to` unless something is already there.
+bool renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link refuses an existing name too.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+} // namespace
+
+bool Files::copy(const fs::path& from, const fs::path& to) {
+    if (exists(to)) return false;
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    // The copy appears under its name only once it is whole.
+    const fs::path tmp = tempBeside(to);
+    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0 || !(ok = writeAll(out, buffer, static_cast<size_t>(n)))) break;
+    }
+    ::close(in);
+    ok = ::fsync(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+    if (ok) ok = renameNoReplace(tmp, to);
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+bool Files::writeAtomic(const fs::path& p, std::string_view bytes) {
+    const fs::path tmp = tempBeside(p);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes.data(), bytes.size());
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(tmp.c_str(), p.c_str()) == 0;

@@ -17,7 +17,8 @@ public:
     static bool createFolder(const std::filesystem::path& p); // with parents; true if it exists after
     static bool remove(const std::filesystem::path& p);       // file or folder tree; true if gone after
     static std::vector<std::string> list(const std::filesystem::path& dir); // names, sorted
-    // Copies a file; refuses to replace an existing destination.
+    // Copies a file through a temporary file beside the destination, so that a
+    // failed copy leaves nothing under its name; never replaces an existing one.
     static bool copy(const std::filesystem::path& from, const std::filesystem::path& to);
     // Writes through a temporary file beside the target and a rename.
     static bool writeAtomic(const std::filesystem::path& p, std::string_view bytes);

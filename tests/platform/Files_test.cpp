@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace core;
 
 TEST(FilesTest, AtomicWriteReplacesWholeAndLeavesNoTemporaries) {
@@ -29,6 +32,26 @@ TEST(FilesTest, CopyNeverReplacesAndFolderOperations) {
     EXPECT_TRUE(Files::remove(Paths::caches() / "x"));
     EXPECT_FALSE(Files::exists(Paths::caches() / "x"));
     EXPECT_FALSE(Files::read(Paths::caches()).has_value());
+}
+
+// A copy that cannot be finished (here the file-size limit stops the write)
+// leaves nothing under the destination's name and no temporary beside it.
+TEST(FilesTest, FailedCopyLeavesNoPartialFile) {
+    testsupport::TempHome home;
+    auto from = Paths::documents() / "big", to = Paths::documents() / "copy";
+    ASSERT_TRUE(Files::writeAtomic(from, std::string(200000, 'a')));
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small{65536, old.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool copied = Files::copy(from, to);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(Files::list(Paths::documents()), std::vector<std::string>{"big"});
+    ASSERT_TRUE(Files::copy(from, to));
+    EXPECT_EQ(Files::size(to), 200000u);
 }
 
 TEST(PathsTest, JoinPieceRefusesNamesThatLeaveTheFolder) {
