@@ -2,12 +2,15 @@
 
 #include "app/PcmFile.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
 #include <lame/lame.h>
 
+#include <exception>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,9 +44,14 @@ void toSamples(const uint8_t* bytes, size_t count, bool bigEndian, std::vector<s
     }
 }
 
-std::optional<std::vector<uint8_t>> encode(std::ifstream& in, const PcmFile::Layout& layout) {
+// The MP3 bytes, or nullopt with the reason in `why`.
+std::optional<std::vector<uint8_t>> encode(std::ifstream& in, const PcmFile::Layout& layout, std::string& why) {
     Lame lame = makeEncoder(layout);
-    if (!lame) return std::nullopt;
+    if (!lame) {
+        why = "the encoder refused " + std::to_string(layout.sampleRate) + " Hz, " +
+              std::to_string(layout.channels) + " channels";
+        return std::nullopt;
+    }
     const size_t frameBytes = layout.frameBytes();
     std::vector<uint8_t> raw(kBlockFrames * frameBytes);
     std::vector<short> pcm;
@@ -67,13 +75,23 @@ std::optional<std::vector<uint8_t>> encode(std::ifstream& in, const PcmFile::Lay
                        : lame_encode_buffer(lame.get(), pcm.data(), pcm.data(), static_cast<int>(frames),
                                             block.data(), static_cast<int>(block.size()));
         } else {
-            if (in.bad()) return std::nullopt;
+            if (in.bad()) {
+                why = "reading the samples failed";
+                return std::nullopt;
+            }
             made = lame_encode_flush(lame.get(), block.data(), static_cast<int>(block.size()));
         }
-        if (made < 0) return std::nullopt;
+        if (made < 0) {
+            why = "the encoder failed with code " + std::to_string(made);
+            return std::nullopt;
+        }
         mp3.insert(mp3.end(), block.begin(), block.begin() + made);
         if (frames == 0) break;
     }
+    // The stream opens with a blank frame held for the tag; filled in, it
+    // tells decoders the encoder's delay and padding to trim.
+    const size_t tag = lame_get_lametag_frame(lame.get(), block.data(), block.size());
+    if (tag > 0 && tag <= mp3.size()) std::copy(block.begin(), block.begin() + tag, mp3.begin());
     return mp3;
 }
 
@@ -86,16 +104,43 @@ std::filesystem::path SloveRecord::outputPath() {
 std::optional<std::string> SloveRecord::toMp3(const std::string& path) {
     const auto out = outputPath();
     core::Files::remove(out);
+    std::string why;
     try {
-        auto layout = PcmFile::probe(path);
-        if (!layout || !layout->isInt16() || layout->channels > 2) return std::nullopt;
-        std::ifstream in(path, std::ios::binary);
-        if (!in.seekg(static_cast<std::streamoff>(layout->dataOffset))) return std::nullopt;
-        auto mp3 = encode(in, *layout);
-        if (!mp3 || mp3->empty() || !core::Files::writeAtomic(out, *mp3)) return std::nullopt;
-        return out.string();
+        if (auto mp3 = encodeFile(path, why); mp3 && core::Files::writeAtomic(out, *mp3)) return out.string();
+        if (why.empty()) why = "cannot write " + out.filename().string();
+    } catch (const std::exception& e) {
+        why = e.what();
     } catch (...) {
-        // Nothing escapes the encoder; a failure is reported as no result.
+        why = "an unknown failure";
+    }
+    // Nothing escapes the encoder; a failure is reported as no result.
+    core::Log::warn("mp3: " + std::filesystem::path(path).filename().string() + " not encoded: " + why);
+    return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> SloveRecord::encodeFile(const std::string& path, std::string& why) {
+    if (!core::Files::exists(path)) {
+        why = "no such file";
         return std::nullopt;
     }
+    auto layout = PcmFile::probe(path);
+    if (!layout) {
+        why = "not a readable WAV or CAF file";
+        return std::nullopt;
+    }
+    if (!layout->isInt16() || layout->channels > 2) {
+        why = "not 16-bit PCM in one or two channels";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in.seekg(static_cast<std::streamoff>(layout->dataOffset))) {
+        why = "cannot open it";
+        return std::nullopt;
+    }
+    auto mp3 = encode(in, *layout, why);
+    if (mp3 && mp3->empty()) {
+        why = "the encoder gave nothing";
+        return std::nullopt;
+    }
+    return mp3;
 }

@@ -2,6 +2,7 @@
 #include "app/SloveRecord.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "tests/app/VoiceAudio.h"
 #include "tests/support/AudioFixtures.h"
@@ -80,7 +81,34 @@ TEST_F(SloveRecordTest, CafIsEncodedAtTheRateOfItsHeader) {
     expectMp3Of(*mp3, 2.0, 330);
 }
 
+// The tag frame at the start tells the decoder the encoder's delay and padding,
+// so the MP3 decodes to the input's own length (within one MP3 frame).
+TEST_F(SloveRecordTest, DecodedMp3IsAsLongAsItsInput) {
+    struct Case {
+        int rate;
+        double seconds;
+        bool caf;
+    } cases[] = {{44100, 3.1, false}, {11025, 1.3, true}, {44100, 0.25, false}};
+    for (const auto& c : cases) {
+        auto input = c.caf ? core::Paths::documents() / "Mix.caf" : core::Paths::caches() / "Recorders" / "upLoad.wav";
+        if (c.caf)
+            writeCaf(input, sinePcm(440, c.rate, 2, c.seconds));
+        else
+            writeWav(input, sinePcm(440, c.rate, 2, c.seconds), 0);
+        auto mp3 = SloveRecord::toMp3(input.string());
+        ASSERT_TRUE(mp3);
+        auto frames = mp3Frames(fileBytes(*mp3));
+        ASSERT_FALSE(frames.empty());
+        const double frameSeconds = double(frames[0].samples) / frames[0].sampleRate;
+        auto decoded = testsupport::readPcm(*mp3);
+        ASSERT_TRUE(decoded);
+        EXPECT_NEAR(decoded->seconds(), c.seconds, frameSeconds) << c.seconds << " s at " << c.rate;
+    }
+}
+
 TEST_F(SloveRecordTest, UnreadableInputIsReportedAndLeavesNoMp3) {
+    std::vector<std::string> lines;
+    core::Log::setSink([&](core::Log::Level, const std::string& line) { lines.push_back(line); });
     auto wav = core::Paths::caches() / "Recorders" / "upLoad.wav";
     writeWav(wav, sinePcm(440, 44100, 2, 0.5));
     ASSERT_TRUE(SloveRecord::toMp3(wav.string()));
@@ -95,6 +123,12 @@ TEST_F(SloveRecordTest, UnreadableInputIsReportedAndLeavesNoMp3) {
     EXPECT_FALSE(SloveRecord::toMp3(wav.string()));
     EXPECT_FALSE(SavedRecording::encodeAndKeep(wav.string(), 3));
     EXPECT_TRUE(core::Files::list(SavedRecording::folder()).empty());
+    core::Log::setSink(nullptr);
+    // Each failure is logged with its reason.
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "mp3: missing.wav not encoded: no such file");
+    EXPECT_EQ(lines[1], "mp3: upLoad.wav not encoded: not a readable WAV or CAF file");
+    EXPECT_EQ(lines[2], "mp3: upLoad.wav not encoded: cannot write downloadFile.mp3");
 }
 
 TEST_F(SloveRecordTest, SavedNamesUseCalendarYearAnd24HourClock) {
