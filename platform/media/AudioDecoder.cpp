@@ -150,6 +150,10 @@ int32_t AudioDecoder::openInput(const char* url) {
         source_.bitsPerChannel = uint32_t(std::max(0, st->codecpar->bits_per_raw_sample));
         source_.framesPerPacket = uint32_t(std::max(0, codec_->frame_size));
     }
+    // An MP4 stream's length is exact (its edit list leaves out the coder's
+    // priming and padding); FFmpeg trims the priming but not the padding.
+    if (std::strstr(format_->iformat->name, "mp4") && st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        endFrame_ = av_rescale_q(st->duration, st->time_base, AVRational{1, rate});
     if (source_.formatID == kFormatLinearPCM && st->nb_frames > 0)
         source_.frames = st->nb_frames; // the container's exact count (CAF)
     else if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
@@ -263,6 +267,11 @@ int32_t AudioDecoder::decodeMore() {
 int32_t AudioDecoder::read(int16_t* out, int64_t maxFrames, int64_t& got) {
     got = 0;
     const int ch = channels();
+    if (endFrame_ > 0) {
+        // The same end at the output rate: nothing of the padding comes out.
+        const int64_t end = av_rescale(endFrame_, outRate_, int64_t(source_.sampleRate));
+        maxFrames = std::clamp<int64_t>(end - delivered_, 0, maxFrames);
+    }
     while (got < maxFrames) {
         if (pendingFrames() == 0) {
             pending_.clear();
@@ -277,6 +286,7 @@ int32_t AudioDecoder::read(int16_t* out, int64_t maxFrames, int64_t& got) {
         pendingPos_ += size_t(n) * ch;
         got += n;
     }
+    delivered_ += got;
     return status::Ok;
 }
 

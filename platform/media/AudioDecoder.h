@@ -62,6 +62,10 @@ class AudioDecoder {
     int stream_ = -1;
     AudioFormat source_;
     int outRate_ = 0;
+    // Source frames the stream declares exactly (MP4), 0 when unknown; the
+    // frames past it are the coder's padding and are not handed out.
+    int64_t endFrame_ = 0;
+    int64_t delivered_ = 0; // output frames handed out
     bool demuxDone_ = false, decoderDone_ = false, finished_ = false;
     std::vector<int16_t> pending_;
     size_t pendingPos_ = 0;

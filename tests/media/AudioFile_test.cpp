@@ -213,13 +213,14 @@ TEST_F(AudioFileTest, ExportCutsTheRangeIntoM4aThatReadsBackAtAnyClientFormat) {
     auto first = readPcm(path("first.m4a"));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->sampleRate, 44100);
-    EXPECT_NEAR(first->seconds(), 2.0, 2048.0 / 44100);
+    // The coder's priming and padding are marked in the file and left out.
+    EXPECT_EQ(first->frames(), 2 * 44100);
     EXPECT_NEAR(dominantFrequency(*first), 440, 3);
     EXPECT_NEAR(rms(*first), 0.5 / std::sqrt(2.0), 0.03);
 
     auto later = readPcm(path("later.m4a"), 11025, 2);
     ASSERT_TRUE(later);
-    EXPECT_NEAR(later->seconds(), 2.0, 2048.0 / 44100);
+    EXPECT_EQ(later->frames(), 2 * 11025);
     EXPECT_EQ(maxChannelDifference(*later, 0, 1), 0);
     EXPECT_NEAR(dominantFrequency(*later), 1000, 3);
 }
@@ -230,7 +231,7 @@ TEST_F(AudioFileTest, ExportClipsAtTheEndAndFailsWithoutTouchingTheOutput) {
     auto cut = readPcm(path("cut.m4a"));
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->channels, 2);
-    EXPECT_NEAR(cut->seconds(), 1.5, 2048.0 / 22050);
+    EXPECT_EQ(cut->frames(), 33075); // 1.5 s
 
     std::ofstream(path("keep.m4a")) << "earlier";
     EXPECT_EQ(exportRange(path("missing.wav"), path("keep.m4a"), 0, 1), AssetExport::Status::Failed);

@@ -74,13 +74,13 @@ TEST_F(SceneMixFlowTest, SliceRunsOneSecondPastTheRecordingsWholeSeconds) {
         EXPECT_TRUE(log->failures.empty());
         auto slice = readPcm(ExtAudioFileMixer::slicePath());
         ASSERT_TRUE(slice);
-        // An AAC slice may run over by up to two coder frames (46 ms).
-        EXPECT_NEAR(slice->seconds(), c.d + 1, 0.05);
+        // Exactly d + 1 s: the AAC coder's priming and padding are not sound.
+        EXPECT_EQ(slice->frames(), int64_t(c.d + 1) * slice->sampleRate);
         auto mix = readPcm(SceneMixFlow::mixPath());
         ASSERT_TRUE(mix);
         EXPECT_EQ(mix->sampleRate, 11025);
         EXPECT_EQ(mix->channels, 2);
-        EXPECT_NEAR(mix->seconds(), slice->seconds(), 0.001);
+        EXPECT_EQ(mix->frames(), int64_t(c.d + 1) * 11025);
     }
 }
 
