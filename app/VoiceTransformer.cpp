@@ -5,6 +5,7 @@
 #include "app/SloveRecord.h"
 #include "app/WavHeader.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Queue.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 namespace {
@@ -28,6 +30,20 @@ constexpr float kLowestChange = -95.0f;
 // output of its own transform.
 std::mutex gFilesMutex;
 std::atomic<int> gRunning{0};
+std::atomic<size_t> gLargestBlock{0};
+
+// Hands one block to the processor, keeping the largest block size seen.
+void feed(soundtouch::SoundTouch& st, const float* samples, size_t frames) {
+    size_t seen = gLargestBlock.load(std::memory_order_relaxed);
+    while (frames > seen && !gLargestBlock.compare_exchange_weak(seen, frames, std::memory_order_relaxed)) {
+    }
+    st.putSamples(samples, static_cast<unsigned>(frames));
+}
+
+void logFailure(const std::string& recording, const std::string& why) {
+    core::Log::warn("transform: " + std::filesystem::path(recording).filename().string() +
+                    " not transformed: " + why);
+}
 
 struct RunningMark {
     RunningMark() { ++gRunning; }
@@ -69,6 +85,14 @@ int VoiceTransformer::running() {
     return gRunning.load();
 }
 
+size_t VoiceTransformer::largestBlockFed() {
+    return gLargestBlock.load();
+}
+
+void VoiceTransformer::resetLargestBlockFed() {
+    gLargestBlock = 0;
+}
+
 std::vector<uint8_t> VoiceTransformer::process(const uint8_t* samples, size_t frames, unsigned channels,
                                                unsigned sampleRate, const TransformSettings& settings,
                                                size_t headerGap) {
@@ -99,7 +123,7 @@ std::vector<uint8_t> VoiceTransformer::process(const uint8_t* samples, size_t fr
     for (size_t done = 0; done < frames;) {
         size_t n = std::min(kBlockFrames, frames - done);
         toFloat(samples + done * frameBytes, n * channels, in.data());
-        st.putSamples(in.data(), static_cast<unsigned>(n));
+        feed(st, in.data(), n);
         drain();
         done += n;
     }
@@ -111,29 +135,54 @@ std::vector<uint8_t> VoiceTransformer::process(const uint8_t* samples, size_t fr
 
 std::optional<std::string> VoiceTransformer::transform(const std::string& recording,
                                                        const TransformSettings& settings, bool preview) {
+    std::string why;
     try {
-        // One buffer of the file's size: a 60-s recording is about 10.6 MB.
-        auto bytes = core::Files::readBytes(recording);
-        if (!bytes) return std::nullopt;
-        auto layout = PcmFile::parse(bytes->data(), bytes->size(), bytes->size());
-        if (!layout || !layout->isInt16() || layout->bigEndian || layout->channels > 16) return std::nullopt;
-
-        size_t frames = static_cast<size_t>(layout->dataLength / layout->frameBytes());
-        auto out = process(bytes->data() + layout->dataOffset, frames, layout->channels, layout->sampleRate,
-                           settings, 44);
-        bytes.reset();
-        auto header = makeWavHeader(static_cast<uint32_t>(out.size() - 44), layout->channels,
-                                    layout->sampleRate, layout->bitsPerSample);
-        std::memcpy(out.data(), header.data(), header.size());
-
-        auto path = outputPath();
-        if (!core::Files::writeAtomic(path, out)) return std::nullopt;
-        if (preview) core::Files::writeAtomic(previewCopy(), out);
-        return path.string();
+        if (auto path = transformFile(recording, settings, preview, why)) return path;
+    } catch (const std::exception& e) {
+        // SoundTouch reports bad settings by throwing.
+        why = e.what();
     } catch (...) {
-        // SoundTouch reports bad settings by throwing; treat as unreadable.
+        why = "an unknown failure";
+    }
+    logFailure(recording, why);
+    return std::nullopt;
+}
+
+std::optional<std::string> VoiceTransformer::transformFile(const std::string& recording,
+                                                           const TransformSettings& settings, bool preview,
+                                                           std::string& why) {
+    // One buffer of the file's size: a 60-s recording is about 10.6 MB.
+    auto bytes = core::Files::readBytes(recording);
+    if (!bytes) {
+        why = core::Files::exists(recording) ? "cannot read it" : "no such file";
         return std::nullopt;
     }
+    auto layout = PcmFile::parse(bytes->data(), bytes->size(), bytes->size());
+    if (!layout) {
+        why = "not a WAV or CAF file";
+        return std::nullopt;
+    }
+    if (!layout->isInt16() || layout->bigEndian || layout->channels > 16) {
+        why = "not little-endian 16-bit PCM";
+        return std::nullopt;
+    }
+
+    size_t frames = static_cast<size_t>(layout->dataLength / layout->frameBytes());
+    auto out = process(bytes->data() + layout->dataOffset, frames, layout->channels, layout->sampleRate, settings,
+                       44);
+    bytes.reset();
+    auto header = makeWavHeader(static_cast<uint32_t>(out.size() - 44), layout->channels, layout->sampleRate,
+                                layout->bitsPerSample);
+    std::memcpy(out.data(), header.data(), header.size());
+
+    auto path = outputPath();
+    if (!core::Files::writeAtomic(path, out)) {
+        why = "cannot write " + path.filename().string();
+        return std::nullopt;
+    }
+    if (preview && !core::Files::writeAtomic(previewCopy(), out))
+        core::Log::warn("transform: cannot write " + previewCopy().filename().string());
+    return path.string();
 }
 
 void VoiceTransformer::onMain(const Owner& owner, std::function<void(const Callbacks&)> task) {

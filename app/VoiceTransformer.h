@@ -56,7 +56,8 @@ class VoiceTransformer : public std::enable_shared_from_this<VoiceTransformer> {
 
     // The transform: reads the recording, writes the output whole and
     // atomically (also to Documents/sound.wav for a preview). The output path,
-    // or nullopt when the recording cannot be read.
+    // or nullopt when the recording cannot be read or the output written (the
+    // reason goes to the log).
     static std::optional<std::string> transform(const std::string& recording,
                                                 const TransformSettings& settings, bool preview);
     // Transforms interleaved little-endian 16-bit samples; the result holds
@@ -69,9 +70,16 @@ class VoiceTransformer : public std::enable_shared_from_this<VoiceTransformer> {
     static std::filesystem::path previewCopy(); // Documents/sound.wav
     // Workers started and not yet ended (their last callbacks may still be queued).
     static int running();
+    // The most frames handed to SoundTouch in one call since the last reset:
+    // the transform feeds a recording block by block, never whole.
+    static size_t largestBlockFed();
+    static void resetLargestBlockFed();
 
   private:
     explicit VoiceTransformer(Callbacks callbacks) : callbacks_(std::move(callbacks)) {}
+    static std::optional<std::string> transformFile(const std::string& recording,
+                                                    const TransformSettings& settings, bool preview,
+                                                    std::string& why);
     using Owner = std::weak_ptr<VoiceTransformer>;
     // Posts `task` to the main queue; it runs only while the owner lives.
     static void onMain(const Owner& owner, std::function<void(const Callbacks&)> task);

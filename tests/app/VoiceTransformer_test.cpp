@@ -6,6 +6,7 @@
 #include "app/VoiceTransformer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/RunLoop.h"
 #include "tests/app/VoiceAudio.h"
@@ -113,6 +114,17 @@ TEST_F(VoiceTransformerTest, KeepsEverySampleAndFeedsNoHeaderBytes) {
     EXPECT_GT(tail / 2000, 0.3 * 0.8 * 32767);
 }
 
+// SoundTouch gets a long recording in small blocks: one call with the whole
+// file makes it move the same samples again and again.
+TEST_F(VoiceTransformerTest, FeedsTheProcessorBlockByBlock) {
+    writeWav(recording, sinePcm(440, 44100, 2, 10.0));
+    VoiceTransformer::resetLargestBlockFed();
+    auto out = transformed(VoicePreset::storedSettings(3));
+    EXPECT_NEAR(double(out.frames()), 10.0 * kRate, 64);
+    EXPECT_GT(VoiceTransformer::largestBlockFed(), 0u);
+    EXPECT_LE(VoiceTransformer::largestBlockFed(), 4096u);
+}
+
 TEST_F(VoiceTransformerTest, ChangesOfMinusHundredPercentOrLessAreClamped) {
     writeWav(recording, sinePcm(400, 44100, 2, 0.1));
     const double inFrames = 0.1 * kRate;
@@ -125,9 +137,15 @@ TEST_F(VoiceTransformerTest, ChangesOfMinusHundredPercentOrLessAreClamped) {
 }
 
 TEST_F(VoiceTransformerTest, UnreadableRecordingWritesNothing) {
+    std::vector<std::string> lines;
+    core::Log::setSink([&](core::Log::Level, const std::string& line) { lines.push_back(line); });
     EXPECT_FALSE(VoiceTransformer::transform(recording, {}, false)); // missing
     core::Files::writeAtomic(recording, std::string("not a sound file at all"));
     EXPECT_FALSE(VoiceTransformer::transform(recording, {}, true));
+    core::Log::setSink(nullptr);
+    // Each failure is logged with its reason.
+    EXPECT_EQ(lines, (std::vector<std::string>{"transform: tempRecordAudio.wav not transformed: no such file",
+                                               "transform: tempRecordAudio.wav not transformed: not a WAV or CAF file"}));
     writeWav(recording, silencePcm(44100, 2, 0)); // header only: an empty but complete output
     auto out = VoiceTransformer::transform(recording, {}, false);
     ASSERT_TRUE(out);
