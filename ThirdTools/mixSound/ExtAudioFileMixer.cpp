@@ -1,6 +1,7 @@
 #include "ThirdTools/mixSound/ExtAudioFileMixer.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/media/AssetExport.h"
 #include "platform/media/AudioFile.h"
@@ -32,6 +33,58 @@ int32_t setClient(media::AudioFile& file, double rate, uint32_t outChannels) {
 // The hidden file the mix is written to before it replaces `target`.
 std::filesystem::path workingPath(const std::filesystem::path& target) {
     return target.parent_path() / ("." + target.filename().string() + ".mixing");
+}
+
+int32_t mixFiles(const std::string& first, const std::string& second, const std::string& toFile, float rate) {
+    std::unique_ptr<media::AudioFile> in1, in2, out;
+    int32_t st = media::AudioFile::openForReading(first, in1);
+    if (st != media::status::Ok) return st;
+    st = media::AudioFile::openForReading(second, in2);
+    if (st != media::status::Ok) return st;
+
+    const media::AudioFormat f1 = in1->fileFormat(), f2 = in2->fileFormat();
+    if (f1.channelsPerFrame > 2 || f2.channelsPerFrame > 2) return media::status::InvalidDataFormat;
+    const uint32_t outChannels = std::max(f1.channelsPerFrame, f2.channelsPerFrame);
+    const double mixRate = rate != 0 ? double(rate) : std::max(f1.sampleRate, f2.sampleRate);
+
+    if ((st = setClient(*in1, mixRate, outChannels)) != media::status::Ok) return st;
+    if ((st = setClient(*in2, mixRate, outChannels)) != media::status::Ok) return st;
+
+    const std::filesystem::path working = workingPath(toFile);
+    st = media::AudioFile::create(working.string(), media::AudioFile::FileType::CAF, mixRate,
+                                  int(outChannels), out);
+    if (st != media::status::Ok) return st;
+    media::AudioFormat outFormat;
+    ExtAudioFileMixer::_setDefaultAudioFormatFlagsSampleRateNumChannels(outFormat, mixRate, outChannels);
+    st = out->setClientFormat(outFormat);
+
+    // Both inputs decode to the output's frame layout, so one frame count
+    // fills each buffer exactly and the inputs stay aligned frame by frame.
+    constexpr uint32_t kBytes = ExtAudioFileMixer::kBufferBytes;
+    std::vector<int16_t> buf1(kBytes / 2), buf2(kBytes / 2), mixed(kBytes / 2);
+    const uint32_t framesPerRead = kBytes / outFormat.bytesPerFrame;
+    while (st == media::status::Ok) {
+        uint32_t n1 = framesPerRead, n2 = framesPerRead;
+        if ((st = in1->readFrames(buf1.data(), n1)) != media::status::Ok) break;
+        if ((st = in2->readFrames(buf2.data(), n2)) != media::status::Ok) break;
+        if (n1 == 0 && n2 == 0) break;
+        const uint32_t maxF = std::max(n1, n2), minF = std::min(n1, n2);
+        // Once the shorter input has ended the longer one goes through unchanged.
+        const int16_t* longer = n1 == maxF ? buf1.data() : buf2.data();
+        const size_t both = size_t(minF) * outChannels, all = size_t(maxF) * outChannels;
+        for (size_t i = 0; i < both; ++i)
+            mixed[i] = ExtAudioFileMixer::mixSample(buf1[i], buf2[i]);
+        std::copy(longer + both, longer + all, mixed.begin() + std::ptrdiff_t(both));
+        st = out->writeFrames(mixed.data(), maxF);
+    }
+
+    if (st == media::status::Ok) st = out->close();
+    if (st == media::status::Ok && !core::Files::rename(working, toFile)) st = media::status::Permissions;
+    if (st != media::status::Ok) {
+        out->close();
+        core::Files::remove(working);
+    }
+    return st;
 }
 
 } // namespace
@@ -66,53 +119,10 @@ void ExtAudioFileMixer::gettimeAndBackMuiscFilePathAndToSaveFilePathAndEndTime(c
 int32_t ExtAudioFileMixer::mixAudioAndAudioToFilePreferedSampleRate(const std::string& first,
                                                                     const std::string& second,
                                                                     const std::string& toFile, float rate) {
-    std::unique_ptr<media::AudioFile> in1, in2, out;
-    int32_t st = media::AudioFile::openForReading(first, in1);
-    if (st != media::status::Ok) return st;
-    st = media::AudioFile::openForReading(second, in2);
-    if (st != media::status::Ok) return st;
-
-    const media::AudioFormat f1 = in1->fileFormat(), f2 = in2->fileFormat();
-    if (f1.channelsPerFrame > 2 || f2.channelsPerFrame > 2) return media::status::InvalidDataFormat;
-    const uint32_t outChannels = std::max(f1.channelsPerFrame, f2.channelsPerFrame);
-    const double mixRate = rate != 0 ? double(rate) : std::max(f1.sampleRate, f2.sampleRate);
-
-    if ((st = setClient(*in1, mixRate, outChannels)) != media::status::Ok) return st;
-    if ((st = setClient(*in2, mixRate, outChannels)) != media::status::Ok) return st;
-
-    const std::filesystem::path working = workingPath(toFile);
-    st = media::AudioFile::create(working.string(), media::AudioFile::FileType::CAF, mixRate,
-                                  int(outChannels), out);
-    if (st != media::status::Ok) return st;
-    media::AudioFormat outFormat;
-    _setDefaultAudioFormatFlagsSampleRateNumChannels(outFormat, mixRate, outChannels);
-    st = out->setClientFormat(outFormat);
-
-    // Both inputs decode to the output's frame layout, so one frame count
-    // fills each buffer exactly and the inputs stay aligned frame by frame.
-    std::vector<int16_t> buf1(kBufferBytes / 2), buf2(kBufferBytes / 2), mixed(kBufferBytes / 2);
-    const uint32_t framesPerRead = kBufferBytes / outFormat.bytesPerFrame;
-    while (st == media::status::Ok) {
-        uint32_t n1 = framesPerRead, n2 = framesPerRead;
-        if ((st = in1->readFrames(buf1.data(), n1)) != media::status::Ok) break;
-        if ((st = in2->readFrames(buf2.data(), n2)) != media::status::Ok) break;
-        if (n1 == 0 && n2 == 0) break;
-        const uint32_t maxF = std::max(n1, n2), minF = std::min(n1, n2);
-        // Once the shorter input has ended the longer one goes through unchanged.
-        const int16_t* longer = n1 == maxF ? buf1.data() : buf2.data();
-        const size_t both = size_t(minF) * outChannels, all = size_t(maxF) * outChannels;
-        for (size_t i = 0; i < both; ++i)
-            mixed[i] = mixSample(buf1[i], buf2[i]);
-        std::copy(longer + both, longer + all, mixed.begin() + std::ptrdiff_t(both));
-        st = out->writeFrames(mixed.data(), maxF);
-    }
-
-    if (st == media::status::Ok) st = out->close();
-    if (st == media::status::Ok && !core::Files::rename(working, toFile)) st = media::status::Permissions;
-    if (st != media::status::Ok) {
-        out->close();
-        core::Files::remove(working);
-    }
+    const int32_t st = mixFiles(first, second, toFile, rate);
+    if (st != media::status::Ok)
+        core::Log::warn("mix: " + std::filesystem::path(toFile).filename().string() + " not mixed: status " +
+                        media::status::describe(st));
     return st;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/media/AssetExport.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Queue.h"
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/AudioFile.h"
@@ -163,6 +164,7 @@ void AssetExport::exportAsynchronously(Completion completion) {
         [self, completion = std::move(completion)] {
             Status s = self->run();
             self->status_ = s;
+            if (s == Status::Failed) core::Log::warn("export: " + self->error());
             if (completion) completion(s);
         },
         "media.export");

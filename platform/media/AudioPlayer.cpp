@@ -1,6 +1,7 @@
 #include "platform/media/AudioPlayer.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Timer.h"
 #include "platform/media/AudioDecoder.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 
 namespace media {
@@ -21,6 +23,11 @@ std::mutex& logMutex() {
 std::vector<AudioPlayer::PlayRecord>& log() {
     static std::vector<AudioPlayer::PlayRecord> records;
     return records;
+}
+
+void logRefused(const std::string& label, int32_t st) {
+    core::Log::warn("player: cannot play " + std::filesystem::path(label).filename().string() + ": status " +
+                    status::describe(st));
 }
 
 int32_t decodeWhole(std::unique_ptr<AudioDecoder> decoder, std::shared_ptr<const PcmBuffer>& out) {
@@ -48,7 +55,10 @@ std::shared_ptr<AudioPlayer> AudioPlayer::createWithContentsOfFile(const std::st
     std::unique_ptr<AudioDecoder> decoder;
     p->status_ = AudioDecoder::open(path, decoder);
     if (p->status_ == status::Ok) p->status_ = decodeWhole(std::move(decoder), p->pcm_);
-    if (p->status_ != status::Ok) p->pcm_.reset();
+    if (p->status_ != status::Ok) {
+        p->pcm_.reset();
+        logRefused(path, p->status_);
+    }
     return p;
 }
 
@@ -59,7 +69,10 @@ std::shared_ptr<AudioPlayer> AudioPlayer::createWithData(std::vector<uint8_t> by
     p->status_ =
         AudioDecoder::openBytes(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)), decoder);
     if (p->status_ == status::Ok) p->status_ = decodeWhole(std::move(decoder), p->pcm_);
-    if (p->status_ != status::Ok) p->pcm_.reset();
+    if (p->status_ != status::Ok) {
+        p->pcm_.reset();
+        logRefused(p->label_, p->status_);
+    }
     return p;
 }
 

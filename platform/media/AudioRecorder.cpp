@@ -1,6 +1,7 @@
 #include "platform/media/AudioRecorder.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Timer.h"
 #include "platform/media/AudioSession.h"
@@ -88,6 +89,7 @@ bool AudioRecorder::prepareToRecord() {
     if (!session.categoryAllowsInput() || !session.inputIsAvailable()) return false;
     prepared_ = writer_.open(path_, PcmFileWriter::Container::WAV, int(settings_.sampleRate),
                              settings_.channels, false);
+    if (!prepared_) core::Log::warn("recorder: cannot create " + std::filesystem::path(path_).filename().string());
     return prepared_;
 }
 
@@ -98,6 +100,8 @@ bool AudioRecorder::record() {
     converter_ = std::make_unique<PcmConverter>(active_->sampleRate(), active_->channels(),
                                                 int(settings_.sampleRate), settings_.channels);
     if (!converter_->isValid() || !active_->start()) {
+        core::Log::warn(converter_->isValid() ? "recorder: the input device did not start"
+                                              : "recorder: the input's format cannot be converted");
         writer_.abandon();
         prepared_ = false;
         active_.reset();
@@ -148,7 +152,10 @@ void AudioRecorder::end(bool success, const std::string& error) {
     pullTimer_.reset();
     if (active_) active_->stop();
     active_.reset();
-    success = writer_.finish() && success;
+    const bool finished = writer_.finish();
+    if (!error.empty()) core::Log::warn("recorder: " + error);
+    if (!finished) core::Log::warn("recorder: cannot finish " + std::filesystem::path(path_).filename().string());
+    success = finished && success;
     std::weak_ptr<AudioRecorder> weak = weak_from_this();
     core::RunLoop::main().post([weak, success, error] {
         auto self = weak.lock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Status codes of the audio-file layer: 0 for success, else a negative number
 // or a four-character code, as the phone's audio toolbox reports them.
@@ -22,5 +23,13 @@ inline constexpr int32_t InvalidProperty = -66561;
 inline constexpr int32_t InvalidChannelMap = -66564;
 inline constexpr int32_t InvalidOperationOrder = -66565;
 inline constexpr int32_t InvalidDataFormat = -66566;
+
+// A status for the log: its four characters where it is a four-character code.
+inline std::string describe(int32_t st) {
+    const char c[4] = {char(uint32_t(st) >> 24), char(uint32_t(st) >> 16), char(uint32_t(st) >> 8), char(st)};
+    for (char ch : c)
+        if (ch < 0x20 || ch > 0x7E) return std::to_string(st);
+    return "'" + std::string(c, 4) + "'";
+}
 
 } // namespace media::status

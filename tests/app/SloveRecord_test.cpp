@@ -2,10 +2,10 @@
 #include "app/SloveRecord.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
-#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "tests/app/VoiceAudio.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -107,8 +107,7 @@ TEST_F(SloveRecordTest, DecodedMp3IsAsLongAsItsInput) {
 }
 
 TEST_F(SloveRecordTest, UnreadableInputIsReportedAndLeavesNoMp3) {
-    std::vector<std::string> lines;
-    core::Log::setSink([&](core::Log::Level, const std::string& line) { lines.push_back(line); });
+    testsupport::LogCapture log;
     auto wav = core::Paths::caches() / "Recorders" / "upLoad.wav";
     writeWav(wav, sinePcm(440, 44100, 2, 0.5));
     ASSERT_TRUE(SloveRecord::toMp3(wav.string()));
@@ -123,8 +122,8 @@ TEST_F(SloveRecordTest, UnreadableInputIsReportedAndLeavesNoMp3) {
     EXPECT_FALSE(SloveRecord::toMp3(wav.string()));
     EXPECT_FALSE(SavedRecording::encodeAndKeep(wav.string(), 3));
     EXPECT_TRUE(core::Files::list(SavedRecording::folder()).empty());
-    core::Log::setSink(nullptr);
     // Each failure is logged with its reason.
+    auto lines = log.linesFrom("mp3: ");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "mp3: missing.wav not encoded: no such file");
     EXPECT_EQ(lines[1], "mp3: upLoad.wav not encoded: not a readable WAV or CAF file");

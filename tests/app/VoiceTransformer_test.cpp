@@ -6,11 +6,11 @@
 #include "app/VoiceTransformer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
-#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/RunLoop.h"
 #include "tests/app/VoiceAudio.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -137,14 +137,12 @@ TEST_F(VoiceTransformerTest, ChangesOfMinusHundredPercentOrLessAreClamped) {
 }
 
 TEST_F(VoiceTransformerTest, UnreadableRecordingWritesNothing) {
-    std::vector<std::string> lines;
-    core::Log::setSink([&](core::Log::Level, const std::string& line) { lines.push_back(line); });
+    testsupport::LogCapture log;
     EXPECT_FALSE(VoiceTransformer::transform(recording, {}, false)); // missing
     core::Files::writeAtomic(recording, std::string("not a sound file at all"));
     EXPECT_FALSE(VoiceTransformer::transform(recording, {}, true));
-    core::Log::setSink(nullptr);
     // Each failure is logged with its reason.
-    EXPECT_EQ(lines, (std::vector<std::string>{"transform: tempRecordAudio.wav not transformed: no such file",
+    EXPECT_EQ(log.linesFrom("transform: "), (std::vector<std::string>{"transform: tempRecordAudio.wav not transformed: no such file",
                                                "transform: tempRecordAudio.wav not transformed: not a WAV or CAF file"}));
     writeWav(recording, silencePcm(44100, 2, 0)); // header only: an empty but complete output
     auto out = VoiceTransformer::transform(recording, {}, false);

@@ -2,6 +2,7 @@
 #include "platform/media/AudioFile.h"
 #include "platform/media/AudioStatus.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -234,7 +235,9 @@ TEST_F(AudioFileTest, ExportClipsAtTheEndAndFailsWithoutTouchingTheOutput) {
     EXPECT_EQ(cut->frames(), 33075); // 1.5 s
 
     std::ofstream(path("keep.m4a")) << "earlier";
+    testsupport::LogCapture log;
     EXPECT_EQ(exportRange(path("missing.wav"), path("keep.m4a"), 0, 1), AssetExport::Status::Failed);
+    EXPECT_EQ(log.linesFrom("export: "), std::vector<std::string>{"export: cannot read " + path("missing.wav")});
     EXPECT_EQ(exportRange(path("short.wav"), path("keep.m4a"), 5, 1), AssetExport::Status::Failed);
     EXPECT_EQ(fileBytes(path("keep.m4a")).size(), 7u);
 

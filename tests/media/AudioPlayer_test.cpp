@@ -3,6 +3,7 @@
 #include "platform/media/AudioOutput.h"
 #include "platform/media/AudioPlayer.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,7 @@ TEST_F(AudioPlayerTest, PlaysBytesOfAnyFormatAndStaysEmptyOnBadInput) {
     EXPECT_EQ(AudioPlayer::playLog().back().label, "intro");
 
     std::ofstream(home.path() / "bad.mp3") << "no sound here";
+    LogCapture log;
     for (auto& bad : {AudioPlayer::createWithContentsOfFile((home.path() / "bad.mp3").string()),
                       AudioPlayer::createWithContentsOfFile((home.path() / "missing.caf").string()),
                       AudioPlayer::createWithData({}), AudioPlayer::create()}) {
@@ -134,6 +136,12 @@ TEST_F(AudioPlayerTest, PlaysBytesOfAnyFormatAndStaysEmptyOnBadInput) {
         EXPECT_FALSE(bad->isPlaying());
     }
     EXPECT_EQ(AudioPlayer::playLog().size(), 1u);
+    // The files that could not be opened are logged with the reason.
+    auto lines = log.linesFrom("player: ");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "player: cannot play bad.mp3: status 'typ?'");
+    EXPECT_EQ(lines[1], "player: cannot play missing.caf: status -43");
+    EXPECT_EQ(lines[2], "player: cannot play <data>: status 'dta?'");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/core/Paths.h"
 #include "platform/media/AudioStatus.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,7 @@ TEST_F(ExtAudioFileMixerTest, RefusedInputsLeaveAnEarlierMixUntouched) {
     ASSERT_TRUE(writeWav(three, sinePcm(440, 11025, 3, 1.0)));
     const std::string earlier = "an earlier mix";
     ASSERT_TRUE(core::Files::writeAtomic(out, earlier));
+    testsupport::LogCapture log;
 
     struct Case {
         std::string first, second;
@@ -191,6 +193,11 @@ TEST_F(ExtAudioFileMixerTest, RefusedInputsLeaveAnEarlierMixUntouched) {
     }
     EXPECT_EQ(core::Files::list(core::Paths::documents()),
               (std::vector<std::string>{"Mix.caf", "stereo.wav", "three.wav"}));
+    // Each refusal is logged with its status.
+    auto lines = log.linesFrom("mix: ");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "mix: Mix.caf not mixed: status -66566");
+    EXPECT_EQ(lines[2], "mix: Mix.caf not mixed: status -43");
 }
 
 TEST_F(ExtAudioFileMixerTest, AudioTimeIsWholeSecondsTruncated) {
