@@ -348,6 +348,12 @@ void MainViewController::hideImageViewAndHide(bool panelHidden, bool animationHi
 void MainViewController::longPress(ui::GestureRecognizer& recognizer) {
     switch (recognizer.state()) {
     case ui::GestureState::Began: {
+        if (recorderIsClosing()) {
+            // A new start would be refused and the recording just made lost:
+            // that one is converted as usual and this press does nothing.
+            ignoringPress_ = true;
+            break;
+        }
         stopPlayer();
         startRecordButton->setAlpha(0);
         const auto& idle = normalGifArray_[size_t(kingOfVoice_ - 1)];
@@ -363,7 +369,9 @@ void MainViewController::longPress(ui::GestureRecognizer& recognizer) {
     }
     case ui::GestureState::Ended:
     case ui::GestureState::Cancelled:
-        if (isOver_) {
+        if (ignoringPress_) {
+            ignoringPress_ = false;
+        } else if (isOver_) {
             startRecordButton->setAlpha(1);
             isOver_ = false;
         } else {
@@ -373,6 +381,11 @@ void MainViewController::longPress(ui::GestureRecognizer& recognizer) {
     default:
         break;
     }
+}
+
+bool MainViewController::recorderIsClosing() const {
+    const auto& recorder = audioRecoder_ ? audioRecoder_->audioRecorder() : nullptr;
+    return waitingForRecorder_ || (recorder && recorder->isRecording());
 }
 
 void MainViewController::beforeSloveRecord() {

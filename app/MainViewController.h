@@ -143,6 +143,8 @@ class MainViewController : public ui::ViewController,
     void startRecords();
     void stopRecords();
     void recordingFinished(bool success);
+    // The last recording was let go and the recorder has not yet closed it.
+    bool recorderIsClosing() const;
     void stopPlayer();
     // Save and send: false (with the "record first" toast) when there is no
     // recording, else stops playing and shows the preset's idle animation.
@@ -179,6 +181,8 @@ class MainViewController : public ui::ViewController,
     // (transform, mix or nothing); cleared by a new press.
     std::function<void(MainViewController&)> afterStop_;
     bool waitingForRecorder_ = false;
+    // The current press came while the recorder was closing and is ignored.
+    bool ignoringPress_ = false;
     std::shared_ptr<CL_AudioRecorder> audioRecoder_;
     std::shared_ptr<media::AudioPlayer> myplayer_;
     std::shared_ptr<GifImageView> pathView_;

@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
+#include "tests/support/AudioFixtures.h"
 
 #include "app/GifImageView.h"
 
@@ -199,4 +200,32 @@ TEST_F(ScreenTest, SwitchWhileTheRecorderClosesConvertsOnceAfterIt) {
     EXPECT_EQ(screen->settings(), (TransformSettings{0, -3, 0}));
     settle();
     EXPECT_EQ(screen->transformsStarted(), 1);
+}
+
+// A press while the recorder is still closing the last recording is ignored:
+// the recording just made is converted and played as usual.
+TEST_F(ScreenTest, PressWhileTheRecorderClosesKeepsTheRecordingJustMade) {
+    driver.touchDown(screen->startRecordButton);
+    advance(2.05);
+    driver.touchUp();
+    driver.touchDown(screen->startRecordButton);
+    EXPECT_EQ(screen->startRecordButton->alpha(), 1);
+    EXPECT_FALSE(screen->centerView->superview());
+    advance(1.5);
+    driver.touchUp();
+    waitForRecorder();
+    settle();
+    EXPECT_TRUE(toasts().empty());
+    EXPECT_EQ(screen->transformsStarted(), 1);
+    EXPECT_NE(screen->recordURL(), "");
+    ASSERT_FALSE(playedLabels().empty());
+    EXPECT_NE(playedLabels().back().find("upLoad.wav"), std::string::npos);
+    auto voice = testsupport::readPcm(screen->uploadRecordURL());
+    ASSERT_TRUE(voice);
+    EXPECT_GE(voice->seconds(), 2.0);
+
+    // The next press records as usual.
+    record(1.5);
+    settle();
+    EXPECT_EQ(screen->transformsStarted(), 2);
 }
