@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -44,6 +45,12 @@ std::string localized(const std::string& key) {
 
 void toast(const std::string& key, int durationMs = ui::ToastView::kDefaultDurationMs) {
     ui::ToastView::showToast(localized(key), ui::ToastGravity::Center, durationMs);
+}
+
+// The end of a save: where it went, or nothing when the MP3 could not be made
+// or kept (a saved recording of the same name stays as it was).
+void toastSaved(const std::optional<std::string>& saved) {
+    toast(saved ? "保存成功..." : "保存失败...", 2000);
 }
 
 void removeActivityFrom(const std::weak_ptr<ui::View>& host) {
@@ -308,7 +315,7 @@ void MainViewController::beforeRecord() {
         auto s = weak.lock();
         if (!s) return;
         s->removeActivity();
-        if (saved) toast("保存成功...", 2000);
+        toastSaved(saved);
     };
     callbacks.willSend = [weak] {
         if (auto s = weak.lock()) s->showActivity("正在发送...");
@@ -790,7 +797,7 @@ void MainViewController::saveRecordName() {
         std::optional<std::string> saved;
         if (ready) saved = SavedRecording::encodeAndKeep(SceneMixFlow::mixPath(), k);
         removeActivityFrom(host);
-        if (saved) toast("保存成功...", 2000);
+        toastSaved(saved);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "app/SloveRecord.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
 #include <cstdio>
@@ -26,8 +27,10 @@ std::string SavedRecording::nameForNow(int k) {
 
 std::optional<std::string> SavedRecording::keep(const std::string& mp3Path, int k) {
     auto dest = folder() / nameForNow(k);
-    if (!core::Files::copy(mp3Path, dest)) return std::nullopt;
-    return dest.string();
+    if (core::Files::copy(mp3Path, dest)) return dest.string();
+    core::Log::warn("save: " + dest.filename().string() + " not kept: " +
+                    (core::Files::exists(dest) ? "a saved recording of that name exists" : "the copy failed"));
+    return std::nullopt;
 }
 
 std::optional<std::string> SavedRecording::encodeAndKeep(const std::string& source, int k) {

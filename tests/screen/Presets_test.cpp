@@ -9,7 +9,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
+#include "tests/support/AudioFixtures.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -173,5 +175,40 @@ TEST_F(ScreenTest, ScreenshotsOfThreePresets) {
         const fs::path file = out / ("recorder-preset-" + std::to_string(k) + ".png");
         ASSERT_TRUE(render::Renderer::screenshotToPng(file));
         EXPECT_GT(fs::file_size(file), 10000u);
+    }
+}
+
+// A save that cannot be kept (here a saved recording of the same name, made
+// in the same second, is there) says so and leaves the earlier file as it was.
+TEST_F(ScreenTest, SaveThatCannotBeKeptSaysSoAndKeepsTheEarlierFile) {
+    auto& clock = dynamic_cast<core::ManualClock&>(core::Clock::current());
+    for (int k : {1, 8}) {
+        SCOPED_TRACE(k);
+        fs::remove_all(SavedRecording::folder());
+        if (screen->kingOfVoice() != k) select(k);
+        settle();
+        const double second = std::floor(clock.wallTime()) + 1.1;
+        auto saveAt = [&](double wall) {
+            clock.setWallTime(wall);
+            ui::ToastView::clearLog();
+            ASSERT_TRUE(driver.tap(screen->saveButton));
+            advance(0.25);
+            settle();
+            EXPECT_TRUE(ui::ActivityHud::visibleHuds().empty());
+        };
+        record(1.5);
+        settle();
+        saveAt(second);
+        ASSERT_EQ(toasts(), std::vector<std::string>{localized("保存成功...")});
+        const auto names = core::Files::list(SavedRecording::folder());
+        ASSERT_EQ(names.size(), 1u);
+        const auto earlier = testsupport::fileBytes(SavedRecording::folder() / names[0]);
+
+        record(2.5); // another voice, saved under the same name
+        settle();
+        saveAt(second);
+        EXPECT_EQ(toasts(), std::vector<std::string>{localized("保存失败...")});
+        EXPECT_EQ(core::Files::list(SavedRecording::folder()), names);
+        EXPECT_EQ(testsupport::fileBytes(SavedRecording::folder() / names[0]), earlier);
     }
 }
