@@ -28,8 +28,9 @@ std::string SavedRecording::nameForNow(int k) {
 std::optional<std::string> SavedRecording::keep(const std::string& mp3Path, int k) {
     auto dest = folder() / nameForNow(k);
     if (core::Files::copy(mp3Path, dest)) return dest.string();
-    core::Log::warn("save: " + dest.filename().string() + " not kept: " +
-                    (core::Files::exists(dest) ? "a saved recording of that name exists" : "the copy failed"));
+    core::Log::warn(
+        "save: " + dest.filename().string() + " not kept: " +
+        (core::Files::exists(dest) ? "a saved recording of that name exists" : "the copy failed"));
     return std::nullopt;
 }
 

@@ -45,7 +45,8 @@ void toSamples(const uint8_t* bytes, size_t count, bool bigEndian, std::vector<s
 }
 
 // The MP3 bytes, or nullopt with the reason in `why`.
-std::optional<std::vector<uint8_t>> encode(std::ifstream& in, const PcmFile::Layout& layout, std::string& why) {
+std::optional<std::vector<uint8_t>> encode(std::ifstream& in, const PcmFile::Layout& layout,
+                                           std::string& why) {
     Lame lame = makeEncoder(layout);
     if (!lame) {
         why = "the encoder refused " + std::to_string(layout.sampleRate) + " Hz, " +

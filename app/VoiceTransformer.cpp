@@ -168,8 +168,8 @@ std::optional<std::string> VoiceTransformer::transformFile(const std::string& re
     }
 
     size_t frames = static_cast<size_t>(layout->dataLength / layout->frameBytes());
-    auto out = process(bytes->data() + layout->dataOffset, frames, layout->channels, layout->sampleRate, settings,
-                       44);
+    auto out = process(bytes->data() + layout->dataOffset, frames, layout->channels, layout->sampleRate,
+                       settings, 44);
     bytes.reset();
     auto header = makeWavHeader(static_cast<uint32_t>(out.size() - 44), layout->channels, layout->sampleRate,
                                 layout->bitsPerSample);

@@ -11,7 +11,7 @@ namespace core {
 
 // File operations that report failure as a value and never throw.
 class Files {
-public:
+  public:
     static bool exists(const std::filesystem::path& p);
     static bool isFolder(const std::filesystem::path& p);
     static bool createFolder(const std::filesystem::path& p); // with parents; true if it exists after

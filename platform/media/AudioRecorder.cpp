@@ -89,7 +89,8 @@ bool AudioRecorder::prepareToRecord() {
     if (!session.categoryAllowsInput() || !session.inputIsAvailable()) return false;
     prepared_ = writer_.open(path_, PcmFileWriter::Container::WAV, int(settings_.sampleRate),
                              settings_.channels, false);
-    if (!prepared_) core::Log::warn("recorder: cannot create " + std::filesystem::path(path_).filename().string());
+    if (!prepared_)
+        core::Log::warn("recorder: cannot create " + std::filesystem::path(path_).filename().string());
     return prepared_;
 }
 
@@ -154,7 +155,8 @@ void AudioRecorder::end(bool success, const std::string& error) {
     active_.reset();
     const bool finished = writer_.finish();
     if (!error.empty()) core::Log::warn("recorder: " + error);
-    if (!finished) core::Log::warn("recorder: cannot finish " + std::filesystem::path(path_).filename().string());
+    if (!finished)
+        core::Log::warn("recorder: cannot finish " + std::filesystem::path(path_).filename().string());
     success = finished && success;
     std::weak_ptr<AudioRecorder> weak = weak_from_this();
     core::RunLoop::main().post([weak, success, error] {

@@ -90,7 +90,8 @@ TEST_F(SloveRecordTest, DecodedMp3IsAsLongAsItsInput) {
         bool caf;
     } cases[] = {{44100, 3.1, false}, {11025, 1.3, true}, {44100, 0.25, false}};
     for (const auto& c : cases) {
-        auto input = c.caf ? core::Paths::documents() / "Mix.caf" : core::Paths::caches() / "Recorders" / "upLoad.wav";
+        auto input =
+            c.caf ? core::Paths::documents() / "Mix.caf" : core::Paths::caches() / "Recorders" / "upLoad.wav";
         if (c.caf)
             writeCaf(input, sinePcm(440, c.rate, 2, c.seconds));
         else

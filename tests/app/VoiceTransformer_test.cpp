@@ -142,8 +142,10 @@ TEST_F(VoiceTransformerTest, UnreadableRecordingWritesNothing) {
     core::Files::writeAtomic(recording, std::string("not a sound file at all"));
     EXPECT_FALSE(VoiceTransformer::transform(recording, {}, true));
     // Each failure is logged with its reason.
-    EXPECT_EQ(log.linesFrom("transform: "), (std::vector<std::string>{"transform: tempRecordAudio.wav not transformed: no such file",
-                                               "transform: tempRecordAudio.wav not transformed: not a WAV or CAF file"}));
+    EXPECT_EQ(
+        log.linesFrom("transform: "),
+        (std::vector<std::string>{"transform: tempRecordAudio.wav not transformed: no such file",
+                                  "transform: tempRecordAudio.wav not transformed: not a WAV or CAF file"}));
     writeWav(recording, silencePcm(44100, 2, 0)); // header only: an empty but complete output
     auto out = VoiceTransformer::transform(recording, {}, false);
     ASSERT_TRUE(out);

@@ -237,7 +237,8 @@ TEST_F(AudioFileTest, ExportClipsAtTheEndAndFailsWithoutTouchingTheOutput) {
     std::ofstream(path("keep.m4a")) << "earlier";
     testsupport::LogCapture log;
     EXPECT_EQ(exportRange(path("missing.wav"), path("keep.m4a"), 0, 1), AssetExport::Status::Failed);
-    EXPECT_EQ(log.linesFrom("export: "), std::vector<std::string>{"export: cannot read " + path("missing.wav")});
+    EXPECT_EQ(log.linesFrom("export: "),
+              std::vector<std::string>{"export: cannot read " + path("missing.wav")});
     EXPECT_EQ(exportRange(path("short.wav"), path("keep.m4a"), 5, 1), AssetExport::Status::Failed);
     EXPECT_EQ(fileBytes(path("keep.m4a")).size(), 7u);
 

@@ -56,7 +56,8 @@ TEST(FilesTest, FailedCopyLeavesNoPartialFile) {
 
 TEST(PathsTest, JoinPieceRefusesNamesThatLeaveTheFolder) {
     std::filesystem::path out;
-    for (const char* bad : {"", ".", "..", "a/b", "/abs"}) EXPECT_FALSE(Paths::joinPiece("/d", bad, out)) << bad;
+    for (const char* bad : {"", ".", "..", "a/b", "/abs"})
+        EXPECT_FALSE(Paths::joinPiece("/d", bad, out)) << bad;
     ASSERT_TRUE(Paths::joinPiece("/d", "1.zip", out));
     EXPECT_EQ(out, std::filesystem::path("/d/1.zip"));
 }
