@@ -5,11 +5,45 @@
 #include "platform/services/QQMessenger.h"
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/components/ChoiceDialog.h"
 #include "platform/ui/components/ToastView.h"
+
+#include <algorithm>
 
 #include <sstream>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The screens on show in a window: a navigation stack's screens (not the
+// container itself) and whatever each presents.
+void collectScreens(const std::shared_ptr<ui::ViewController>& vc,
+                    std::vector<std::shared_ptr<ui::ViewController>>& out) {
+    if (!vc) return;
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(vc)) {
+        for (const auto& child : nav->viewControllers())
+            collectScreens(child, out);
+    } else {
+        out.push_back(vc);
+    }
+    collectScreens(vc->presentedViewController(), out);
+}
+
+// Whether `seen` holds `item`, forgetting what has gone.
+template <class T> bool alreadySeen(std::vector<std::weak_ptr<T>>& seen, const std::shared_ptr<T>& item) {
+    std::erase_if(seen, [](const auto& w) { return w.expired(); });
+    for (const auto& w : seen)
+        if (w.lock() == item) return true;
+    seen.push_back(item);
+    return false;
+}
+
+} // namespace
 
 ActivityPrinter::ActivityPrinter(Sink sink) : sink_(std::move(sink)) {
     ui::ToastView::setObserver([this](const ui::ToastRecord& t) { sink_("toast: " + t.text); });
@@ -32,7 +66,9 @@ void ActivityPrinter::watchOutbox(const std::string& name, const fs::path& file)
 }
 
 void ActivityPrinter::poll() {
+    pollScreens();
     pollAlerts();
+    pollDialogs();
     pollFolders();
     pollOutboxes();
 }
@@ -60,14 +96,42 @@ std::vector<std::string> ActivityPrinter::readLines(const fs::path& file) {
     return lines;
 }
 
+void ActivityPrinter::pollScreens() {
+    std::vector<std::shared_ptr<ui::ViewController>> now;
+    for (const auto& window : ui::Application::shared().windows())
+        collectScreens(window->rootViewController(), now);
+    auto shown = [&now](const std::shared_ptr<ui::ViewController>& vc) {
+        return vc && std::find(now.begin(), now.end(), vc) != now.end();
+    };
+    for (const auto& screen : screens_)
+        if (!shown(screen.controller.lock())) sink_("screen closed: " + screen.name);
+    std::erase_if(screens_, [&](const Screen& s) { return !shown(s.controller.lock()); });
+    for (const auto& vc : now) {
+        bool known = std::any_of(screens_.begin(), screens_.end(),
+                                 [&](const Screen& s) { return s.controller.lock() == vc; });
+        if (known) continue;
+        screens_.push_back({vc, vc->className()});
+        sink_("screen shown: " + vc->className());
+    }
+}
+
+void ActivityPrinter::pollDialogs() {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) return;
+    for (const auto& view : window->subviews()) {
+        auto dialog = std::dynamic_pointer_cast<ui::ChoiceDialog>(view);
+        if (!dialog || !dialog->isShowing() || alreadySeen(dialogsSeen_, dialog)) continue;
+        std::string buttons;
+        for (int i = 0; i < 2; ++i)
+            if (auto b = dialog->button(i)) buttons += (i ? ", " : "") + b->currentTitle();
+        sink_("dialog: " + dialog->title() + (dialog->subtitle().empty() ? "" : " - " + dialog->subtitle()) +
+              " [" + buttons + "]");
+    }
+}
+
 void ActivityPrinter::pollAlerts() {
-    std::erase_if(alertsSeen_, [](const auto& w) { return w.expired(); });
     for (const auto& alert : ui::AlertView::visibleAlerts()) {
-        bool seen = false;
-        for (const auto& w : alertsSeen_)
-            seen = seen || w.lock() == alert;
-        if (seen) continue;
-        alertsSeen_.push_back(alert);
+        if (alreadySeen(alertsSeen_, alert)) continue;
         std::string buttons;
         for (int i = 0; i < alert->numberOfButtons(); ++i)
             buttons += (i ? ", " : "") + alert->buttonTitleAtIndex(i);

@@ -10,11 +10,14 @@
 
 namespace ui {
 class AlertView;
-}
+class ChoiceDialog;
+class ViewController;
+} // namespace ui
 
 // Tells what the app did, a line each: toasts as they show; and, on each
-// `poll`, alerts that appeared, files saved in the watched folders and
-// messages that reached the messengers' outboxes.
+// `poll`, screens shown and closed (by class name), alerts and choice
+// dialogs that appeared, files saved in the watched folders and messages
+// that reached the messengers' outboxes.
 class ActivityPrinter {
   public:
     using Sink = std::function<void(const std::string& line)>;
@@ -49,14 +52,22 @@ class ActivityPrinter {
 
     static Snapshot scan(const std::filesystem::path& folder);
     static std::vector<std::string> readLines(const std::filesystem::path& file);
+    void pollScreens();
     void pollAlerts();
+    void pollDialogs();
     void pollFolders();
     void pollOutboxes();
 
     Sink sink_;
     std::map<std::filesystem::path, Snapshot> folders_;
     std::vector<Outbox> outboxes_;
+    struct Screen {
+        std::weak_ptr<ui::ViewController> controller;
+        std::string name;
+    };
+    std::vector<Screen> screens_;
     std::vector<std::weak_ptr<ui::AlertView>> alertsSeen_;
+    std::vector<std::weak_ptr<ui::ChoiceDialog>> dialogsSeen_;
     std::vector<std::filesystem::path> saved_;
     int messages_ = 0;
 };

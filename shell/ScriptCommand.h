@@ -4,20 +4,21 @@
 
 #include <string>
 
-// What a script line touches: a view by outlet name, by the text it shows, or by tag.
+// What a script line touches: a view by outlet name, by the text it shows,
+// by tag, or a control by the action it sends.
 struct ScriptTarget {
-    enum class Kind { Outlet, Text, Tag };
+    enum class Kind { Outlet, Text, Tag, Action };
     Kind kind = Kind::Outlet;
-    std::string name; // outlet name or text
+    std::string name; // outlet name, text or action selector
     int tag = 0;
 
-    // As written in a script: OUTLET, "text" or #tag.
+    // As written in a script: OUTLET, "text", #tag or action:SELECTOR.
     std::string describe() const;
 };
 
 // One line of a host script.
 struct ScriptCommand {
-    enum class Action { Tap, Press, Swipe, Wait, Screenshot, ExpectToast };
+    enum class Action { Tap, Press, Swipe, Wait, Screenshot, ExpectToast, Background, Foreground };
     Action action = Action::Wait;
     ScriptTarget target;                           // tap, press, swipe
     double seconds = 0;                            // press, wait

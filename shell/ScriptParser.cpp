@@ -71,6 +71,15 @@ bool parseTarget(const Token& t, ScriptTarget& target, std::string& error) {
         target = {ScriptTarget::Kind::Text, t.text, 0};
         return true;
     }
+    static const std::string actionPrefix = "action:";
+    if (t.text.rfind(actionPrefix, 0) == 0) {
+        if (t.text.size() == actionPrefix.size()) {
+            error = "empty action in '" + t.text + "'";
+            return false;
+        }
+        target = {ScriptTarget::Kind::Action, t.text.substr(actionPrefix.size()), 0};
+        return true;
+    }
     if (t.text[0] == '#') {
         const char* digits = t.text.c_str() + 1;
         char* end = nullptr;
@@ -128,7 +137,8 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
     using A = ScriptCommand::Action;
     static const std::map<std::string, std::pair<A, size_t>> commands = {
         {"tap", {A::Tap, 2}},   {"press", {A::Press, 3}},           {"swipe", {A::Swipe, 3}},
-        {"wait", {A::Wait, 2}}, {"screenshot", {A::Screenshot, 2}}, {"expect-toast", {A::ExpectToast, 2}}};
+        {"wait", {A::Wait, 2}}, {"screenshot", {A::Screenshot, 2}}, {"expect-toast", {A::ExpectToast, 2}},
+        {"background", {A::Background, 1}}, {"foreground", {A::Foreground, 1}}};
     auto it = w[0].quoted ? commands.end() : commands.find(w[0].text);
     if (it == commands.end()) {
         error = "unknown command '" + w[0].text + "'";
@@ -141,7 +151,9 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
                                                        {A::Swipe, "swipe TARGET left|right|up|down"},
                                                        {A::Wait, "wait SECONDS"},
                                                        {A::Screenshot, "screenshot NAME.png"},
-                                                       {A::ExpectToast, "expect-toast \"text\""}};
+                                                       {A::ExpectToast, "expect-toast \"text\""},
+                                                       {A::Background, "background"},
+                                                       {A::Foreground, "foreground"}};
         error = "expected: " + forms.at(c.action);
         return false;
     }
@@ -160,6 +172,9 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
         c.text = w[1].text;
         if (c.text.empty()) error = "empty toast text";
         return !c.text.empty();
+    case A::Background:
+    case A::Foreground:
+        return true;
     }
     return false;
 }
@@ -172,6 +187,8 @@ std::string ScriptTarget::describe() const {
         return "\"" + name + "\"";
     case Kind::Tag:
         return "#" + std::to_string(tag);
+    case Kind::Action:
+        return "action:" + name;
     case Kind::Outlet:
         break;
     }

@@ -8,7 +8,9 @@
 // Reads the host's line-based scripts:
 //   tap TARGET              press TARGET SECONDS      swipe TARGET left|right|up|down
 //   wait SECONDS            screenshot NAME.png       expect-toast "text"
-// TARGET is an outlet name, "a shown text" or #tag. Blank lines and lines
+//   background              foreground                (the user leaves the app, comes back)
+// TARGET is an outlet name, "a shown text", #tag or action:SELECTOR (a
+// control that sends that action, e.g. action:FunnyVelnoritAction:). Blank lines and lines
 // starting with '#' are skipped. Quoted texts take \" and \\ escapes.
 class ScriptParser {
   public:

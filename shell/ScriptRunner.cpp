@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 #include "platform/ui/components/ActivityHud.h"
 #include "platform/ui/components/ToastView.h"
@@ -77,6 +78,14 @@ bool ScriptRunner::step(const ScriptCommand& c) {
     case A::ExpectToast:
         ok = expectToast(c);
         break;
+    case A::Background:
+        out_("> background");
+        ui::Application::shared().enterBackground();
+        break;
+    case A::Foreground:
+        out_("> foreground");
+        ui::Application::shared().becomeActive();
+        break;
     }
     if (ok) settle();
     return ok;
@@ -88,6 +97,8 @@ std::shared_ptr<ui::View> ScriptRunner::find(const ScriptTarget& t) const {
         return driver_.viewWithOutlet(t.name);
     case ScriptTarget::Kind::Text:
         return driver_.viewWithText(t.name);
+    case ScriptTarget::Kind::Action:
+        return driver_.viewWithAction(t.name);
     case ScriptTarget::Kind::Tag:
         break;
     }

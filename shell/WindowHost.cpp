@@ -2,6 +2,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDriver.h"
 
@@ -113,6 +114,9 @@ bool WindowHost::handleEvents() {
                 mouseDown_ = false;
                 finger.touchCancel();
             }
+            // Leaving the window is leaving the app; coming back makes it active again.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ui::Application::shared().enterBackground();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ui::Application::shared().becomeActive();
             break;
         default:
             break;

@@ -10,12 +10,11 @@
 #include "platform/media/SdlAudioInput.h"
 #include "platform/media/SdlAudioOutput.h"
 #include "platform/render/Renderer.h"
+#include "app/AppMain.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/ApplicationMain.h"
 #include "shell/ActivityPrinter.h"
-#include "shell/HostApplicationDelegate.h"
 #include "shell/HostOptions.h"
-#include "shell/RootScreen.h"
 #include "shell/ScriptParser.h"
 #include "shell/ScriptRunner.h"
 #include "shell/WindowHost.h"
@@ -59,18 +58,6 @@ bool useSdlAudio(bool microphone) {
     if (microphone && SDL_GetNumAudioDevices(1) > 0)
         media::AudioInput::setDefaultInput(std::make_shared<media::SdlAudioInput>());
     return true;
-}
-
-std::shared_ptr<ui::Window> launch(const std::shared_ptr<HostApplicationDelegate>& hostDelegate) {
-    auto& app = ui::Application::shared();
-    if (!app.delegate()) app.setDelegate(hostDelegate);
-    app.launch();
-    auto window = ui::Window::makeFullScreen();
-    window->setRootViewController(makeRootViewController());
-    window->makeKeyAndVisible();
-    app.becomeActive();
-    core::RunLoop::main().runOnce();
-    return window;
 }
 
 int runScript(const HostOptions& options, ActivityPrinter& printer) {
@@ -133,26 +120,29 @@ int main(int argc, char** argv) {
 
     render::Renderer::installScreenshotHook();
     ActivityPrinter printer(say);
-    auto hostDelegate = std::make_shared<HostApplicationDelegate>(say);
-    auto window = launch(hostDelegate);
 
-    int status = 0;
-    if (!options.headless) {
-        windowHost.run([&] { printer.poll(); });
-    } else if (!options.script.empty()) {
-        status = runScript(options, printer);
-    } else {
-        while (core::RunLoop::main().runOnce()) {
+    // The app launches inside velnoritMain; then this runs its main loop.
+    ui::setMainLoopDriver([&]() -> int {
+        core::RunLoop::main().runOnce();
+        int status = 0;
+        if (!options.headless) {
+            windowHost.run([&] { printer.poll(); });
+        } else if (!options.script.empty()) {
+            status = runScript(options, printer);
+        } else {
+            while (core::RunLoop::main().runOnce()) {
+            }
+            printer.poll();
         }
-        printer.poll();
-    }
-    if (!options.screenshot.empty()) {
-        if (!render::Renderer::screenshotToPng(options.screenshot)) {
-            complain("velnorit: cannot write " + options.screenshot);
-            return 1;
+        if (!options.screenshot.empty()) {
+            if (!render::Renderer::screenshotToPng(options.screenshot)) {
+                complain("velnorit: cannot write " + options.screenshot);
+                return 1;
+            }
+            say("screenshot: " + options.screenshot);
         }
-        say("screenshot: " + options.screenshot);
-    }
-    ui::Application::shared().terminate();
-    return status;
+        ui::Application::shared().terminate();
+        return status;
+    });
+    return velnoritMain(argc, argv);
 }

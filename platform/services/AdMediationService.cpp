@@ -1,6 +1,7 @@
 #include "platform/services/AdMediationService.h"
 
 #include "platform/core/Queue.h"
+#include "platform/services/StandInLog.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -43,6 +44,7 @@ AdMediationService& AdMediationService::shared() {
 void AdMediationService::record(const std::string& call) {
     std::lock_guard lock(mutex_);
     log_.push_back(call);
+    StandInLog::record("AdMediation", call);
 }
 
 std::shared_ptr<ui::View> AdMediationService::createBannerView(const std::string& appKey, int type,

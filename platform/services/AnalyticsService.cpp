@@ -1,5 +1,7 @@
 #include "platform/services/AnalyticsService.h"
 
+#include "platform/services/StandInLog.h"
+
 #include "platform/core/Queue.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/ui/AlertView.h"
@@ -35,6 +37,7 @@ AnalyticsService& AnalyticsService::shared() {
 
 void AnalyticsService::record(const std::string& call) {
     log_.push_back(call);
+    StandInLog::record("Analytics", call);
 }
 
 void AnalyticsService::startAnalytics(const std::string& appKey) {

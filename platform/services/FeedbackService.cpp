@@ -3,6 +3,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Queue.h"
 #include "platform/services/FeedbackScreen.h"
+#include "platform/services/StandInLog.h"
 #include "platform/ui/NavigationController.h"
 
 namespace services {
@@ -15,6 +16,7 @@ FeedbackService& FeedbackService::shared() {
 void FeedbackService::record(const std::string& call, const std::string& appKey) {
     log_.push_back(call);
     lastAppKey_ = appKey;
+    StandInLog::record("Feedback", call);
 }
 
 void FeedbackService::checkNewReplies(const std::string& appKey) {

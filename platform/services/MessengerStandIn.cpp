@@ -3,34 +3,40 @@
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Queue.h"
+#include "platform/services/StandInLog.h"
 #include "platform/ui/Application.h"
 
 namespace services {
 
-MessengerStandIn::MessengerStandIn(std::string outboxFile, std::string clientBundleId)
-    : outboxFile_(std::move(outboxFile)), clientBundleId_(std::move(clientBundleId)) {}
+MessengerStandIn::MessengerStandIn(std::string name, std::string outboxFile, std::string clientBundleId)
+    : name_(std::move(name)), outboxFile_(std::move(outboxFile)), clientBundleId_(std::move(clientBundleId)) {}
 
 void MessengerStandIn::record(const std::string& call) {
     std::lock_guard lock(mutex_);
+    note(call);
+}
+
+void MessengerStandIn::note(const std::string& call) {
     log_.push_back(call);
+    StandInLog::record(name_, call);
 }
 
 bool MessengerStandIn::registerWithAppId(const std::string& appId) {
     std::lock_guard lock(mutex_);
-    log_.push_back("registerWithAppId");
+    note("registerWithAppId");
     appId_ = appId;
     return !appId.empty();
 }
 
 bool MessengerStandIn::isClientInstalled() {
     std::lock_guard lock(mutex_);
-    log_.push_back("isClientInstalled");
+    note("isClientInstalled");
     return installed_;
 }
 
 bool MessengerStandIn::isClientApiSupported() {
     std::lock_guard lock(mutex_);
-    log_.push_back("isClientApiSupported");
+    note("isClientApiSupported");
     return installed_ && supported_;
 }
 
@@ -47,7 +53,7 @@ std::filesystem::path MessengerStandIn::outboxPath() const {
 
 MessengerStandIn::Refusal MessengerStandIn::checkSend(const std::string& call) {
     std::lock_guard lock(mutex_);
-    log_.push_back(call);
+    note(call);
     if (!installed_) return Refusal::NotInstalled;
     if (!supported_) return Refusal::ApiNotSupported;
     if (appId_.empty()) return Refusal::NotRegistered;

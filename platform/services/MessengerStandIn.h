@@ -43,9 +43,10 @@ class MessengerStandIn {
   protected:
     enum class Refusal { None, NotInstalled, ApiNotSupported, NotRegistered };
 
-    // `outboxFile` names the messenger's file in the outbox folder; answers
-    // reach the app as if opened by the client `clientBundleId`.
-    MessengerStandIn(std::string outboxFile, std::string clientBundleId);
+    // `name` is the messenger's name in the shared stand-in log; `outboxFile`
+    // names its file in the outbox folder; answers reach the app as if
+    // opened by the client `clientBundleId`.
+    MessengerStandIn(std::string name, std::string outboxFile, std::string clientBundleId);
     virtual ~MessengerStandIn() = default;
 
     void record(const std::string& call);
@@ -64,8 +65,10 @@ class MessengerStandIn {
 
   private:
     void answer(const std::string& url);
+    // Logs a call; the caller holds mutex_.
+    void note(const std::string& call);
 
-    const std::string outboxFile_, clientBundleId_;
+    const std::string name_, outboxFile_, clientBundleId_;
     std::string appId_;
     bool installed_ = true, supported_ = true;
     double answerDelay_ = 0.5;

@@ -20,7 +20,7 @@ QQMessenger& QQMessenger::shared() {
     return instance;
 }
 
-QQMessenger::QQMessenger() : MessengerStandIn("qq.jsonl", "com.tencent.mqq") {}
+QQMessenger::QQMessenger() : MessengerStandIn("QQ", "qq.jsonl", "com.tencent.mqq") {}
 
 std::string QQMessenger::urlScheme() const {
     return "tencent" + appId();

@@ -1,5 +1,7 @@
 #include "platform/services/ShareSheetService.h"
 
+#include "platform/services/StandInLog.h"
+
 namespace services {
 
 // Never destroyed: screens that outlive static destruction at exit still call it.
@@ -10,6 +12,7 @@ ShareSheetService& ShareSheetService::shared() {
 
 void ShareSheetService::record(const std::string& call) {
     log_.push_back(call);
+    StandInLog::record("ShareSheet", call);
 }
 
 void ShareSheetService::setShareAppKey(const std::string& appKey) {

@@ -38,7 +38,7 @@ WeChatMessenger& WeChatMessenger::shared() {
     return instance;
 }
 
-WeChatMessenger::WeChatMessenger() : MessengerStandIn("wechat.jsonl", "com.tencent.xin") {}
+WeChatMessenger::WeChatMessenger() : MessengerStandIn("WeChat", "wechat.jsonl", "com.tencent.xin") {}
 
 std::string WeChatMessenger::urlScheme() const {
     // Ids are issued as "wx" + 16 hex digits, which is the whole scheme.

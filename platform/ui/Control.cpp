@@ -105,6 +105,12 @@ std::vector<std::string> Control::actionsForTarget(const std::weak_ptr<const voi
     return out;
 }
 
+bool Control::sendsAction(const std::string& action) const {
+    for (const auto& a : actions_)
+        if (a.action == action) return true;
+    return false;
+}
+
 uint32_t Control::allControlEvents() const {
     uint32_t e = 0;
     for (auto& a : actions_)

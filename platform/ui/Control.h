@@ -73,6 +73,8 @@ class Control : public View {
     void removeTarget(const std::weak_ptr<const void>& target, const std::string& action, uint32_t events);
     std::vector<std::string> actionsForTarget(const std::weak_ptr<const void>& target, uint32_t event) const;
     uint32_t allControlEvents() const;
+    // Whether any target has `action` for any event.
+    bool sendsAction(const std::string& action) const;
     size_t actionCount() const { return actions_.size(); }
 
     // Sends the actions registered for any of `events`, in the order added.

@@ -151,9 +151,22 @@ class Builder {
 NibLoader::Result NibLoader::loadJson(const nlohmann::json& tree, const NibConnections& connections) {
     Result result;
     Builder b;
-    auto root = b.build(tree, "");
+    nlohmann::json rootTree = tree;
+    nlohmann::json objects = nlohmann::json::array();
+    if (rootTree.is_object() && rootTree.contains("objects")) {
+        objects = rootTree["objects"];
+        rootTree.erase("objects");
+        if (!objects.is_array()) return {nullptr, "\"objects\" must be a list", {}, {}};
+    }
+    auto root = b.build(rootTree, "");
+    for (size_t i = 0; root && i < objects.size(); ++i) {
+        auto object = b.build(objects[i], "objects[" + std::to_string(i) + "]");
+        if (!object) root = nullptr;
+        result.objects.push_back(object);
+    }
     if (!root) {
         result.error = b.error;
+        result.objects.clear();
         return result;
     }
     // Every name in the file must be declared ...
@@ -201,22 +214,22 @@ NibLoader::Result NibLoader::loadJson(const nlohmann::json& tree, const NibConne
 
 NibLoader::Result NibLoader::loadFile(const std::filesystem::path& path, const NibConnections& connections) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {nullptr, "cannot read " + path.string(), {}};
+    if (!in) return {nullptr, "cannot read " + path.string(), {}, {}};
     std::stringstream text;
     text << in.rdbuf();
     auto tree = nlohmann::json::parse(text.str(), nullptr, false);
-    if (tree.is_discarded()) return {nullptr, path.filename().string() + " is not valid JSON", {}};
+    if (tree.is_discarded()) return {nullptr, path.filename().string() + " is not valid JSON", {}, {}};
     return loadJson(tree, connections);
 }
 
 NibLoader::Result NibLoader::load(const std::string& name, const NibConnections& connections) {
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
-        return {nullptr, "bad layout name \"" + name + "\"", {}};
+        return {nullptr, "bad layout name \"" + name + "\"", {}, {}};
     }
     auto dir = searchDirectory();
     if (!dir.empty()) return loadFile(dir / (name + ".json"), connections);
     auto path = core::Bundle::mainBundle().pathForResource(name, "json");
-    if (!path) return {nullptr, "no layout named \"" + name + "\"", {}};
+    if (!path) return {nullptr, "no layout named \"" + name + "\"", {}, {}};
     return loadFile(*path, connections);
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -18,7 +19,9 @@ class View;
 //   {"class": "Button", "frame": [x, y, w, h], "properties": {...},
 //    "outlet": "name", "actions": [{"event": "touchUpInside", "selector": "saveAction:"}],
 //    "children": [...]}
-// and connects outlets and actions to an owner's declarations by name. Any
+// and connects outlets and actions to an owner's declarations by name. The
+// root may also list "objects": further view trees that are built and
+// connected but not added to the root (views the owner places itself). Any
 // mismatch (an outlet or action the owner did not declare, a required
 // declaration the file lacks, an unknown class, property or event) fails the
 // whole load, so a misspelt name is caught the first time the file is used.
@@ -28,6 +31,7 @@ class NibLoader {
         std::shared_ptr<View> root;
         std::string error; // "" on success
         std::map<std::string, std::shared_ptr<View>> outlets;
+        std::vector<std::shared_ptr<View>> objects; // the root's "objects", in order
         bool ok() const { return error.empty(); }
     };
     using Factory = std::function<std::shared_ptr<View>()>;

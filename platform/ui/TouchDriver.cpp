@@ -135,6 +135,13 @@ std::shared_ptr<View> TouchDriver::viewWithText(const std::string& text) const {
     });
 }
 
+std::shared_ptr<View> TouchDriver::viewWithAction(const std::string& action) const {
+    return findFront(window(), [&action](View& v) {
+        auto control = dynamic_cast<Control*>(&v);
+        return control && control->sendsAction(action);
+    });
+}
+
 bool TouchDriver::tapOutlet(const std::string& name) {
     return tap(viewWithOutlet(name));
 }

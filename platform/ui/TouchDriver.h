@@ -48,6 +48,9 @@ class TouchDriver {
     std::shared_ptr<View> viewWithOutlet(const std::string& name) const;
     std::shared_ptr<View> viewWithTag(int tag) const;
     std::shared_ptr<View> viewWithText(const std::string& text) const;
+    // A control that sends `action` ("FunnyVelnoritAction:"), for screens
+    // whose controls have no outlet.
+    std::shared_ptr<View> viewWithAction(const std::string& action) const;
     bool tapOutlet(const std::string& name);
     bool tapText(const std::string& text);
 

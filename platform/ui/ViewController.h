@@ -22,6 +22,9 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     ~ViewController() override;
 
     const std::string& nibName() const { return nibName_; }
+    // The controller's class name without its namespace ("MainViewController"),
+    // for logs and the host's activity lines.
+    virtual std::string className() const;
     std::shared_ptr<View> view();
     bool isViewLoaded() const { return view_ != nullptr; }
     void setView(std::shared_ptr<View> view);

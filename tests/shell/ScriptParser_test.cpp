@@ -24,6 +24,9 @@ TEST(ScriptParser, ReadsEachCommandForm) {
         {"tap \"微信好友\"", A::Tap, K::Text, "微信好友", 0, 0, ui::Direction::Left, ""},
         {"tap #8", A::Tap, K::Tag, "", 8, 0, ui::Direction::Left, ""},
         {"tap #-3", A::Tap, K::Tag, "", -3, 0, ui::Direction::Left, ""},
+        {"tap action:FunnyVelnoritAction:", A::Tap, K::Action, "FunnyVelnoritAction:", 0, 0, ui::Direction::Left,
+         ""},
+        {"tap \"action:x\"", A::Tap, K::Text, "action:x", 0, 0, ui::Direction::Left, ""},
         {"  tap\t\"say \\\"hi\\\" \\\\ now\"  ", A::Tap, K::Text, "say \"hi\" \\ now", 0, 0,
          ui::Direction::Left, ""},
         {"press startRecordButton 3.5", A::Press, K::Outlet, "startRecordButton", 0, 3.5, ui::Direction::Left,
@@ -40,6 +43,8 @@ TEST(ScriptParser, ReadsEachCommandForm) {
          "with space.png"},
         {"expect-toast \"Over60s\"", A::ExpectToast, K::Outlet, "", 0, 0, ui::Direction::Left, "Over60s"},
         {"expect-toast 请先录音...", A::ExpectToast, K::Outlet, "", 0, 0, ui::Direction::Left, "请先录音..."},
+        {"background", A::Background, K::Outlet, "", 0, 0, ui::Direction::Left, ""},
+        {"foreground", A::Foreground, K::Outlet, "", 0, 0, ui::Direction::Left, ""},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.line);
@@ -96,6 +101,8 @@ TEST(ScriptParser, ReportsEveryBadLineWithItsNumber) {
         {"screenshot dir/a.png", "screenshot name must be a plain NAME.png, not 'dir/a.png'"},
         {"screenshot .png", "screenshot name must be a plain NAME.png, not '.png'"},
         {"expect-toast \"\"", "empty toast text"},
+        {"tap action:", "empty action in 'action:'"},
+        {"background now", "expected: background"},
     };
     std::string script = "tap ok\n";
     for (const auto& [line, _] : table)

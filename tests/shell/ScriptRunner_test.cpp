@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ActivityHud.h"
+#include "platform/ui/components/ChoiceDialog.h"
 #include "platform/ui/components/ToastView.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,27 @@ TEST_F(ScriptRunnerTest, TapsByTextOutletAndTagAndSeesTheToasts) {
                     "expect-toast \"请先录音...\"\n"));
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(ui::ToastView::log().size(), 4u);
+}
+
+// A control is found by the action it sends; background and foreground are
+// the user leaving the app and coming back.
+TEST_F(ScriptRunnerTest, TapsByActionAndLeavesAndReturns) {
+    struct Lifecycle : ui::ApplicationDelegate {
+        std::vector<std::string> calls;
+        void applicationDidEnterBackground() override { calls.push_back("background"); }
+        void applicationDidBecomeActive() override { calls.push_back("active"); }
+    };
+    auto lifecycle = std::make_shared<Lifecycle>();
+    ui::Application::shared().setDelegate(lifecycle);
+    ui::Application::shared().launch();
+    show(std::make_shared<DemoScreen>());
+    EXPECT_TRUE(run("tap action:listenAction:\n"
+                    "expect-toast \"请先录音...\"\n"
+                    "background\n"
+                    "foreground\n"));
+    EXPECT_EQ(lifecycle->calls, (std::vector<std::string>{"active", "background", "active"}));
+    EXPECT_FALSE(run("tap action:noSuchAction:\n"));
+    EXPECT_EQ(errors.back(), "line 1: no view action:noSuchAction: on the screen");
 }
 
 TEST_F(ScriptRunnerTest, AToastNotShownFailsTheRunAtItsLineAndStopsThere) {
@@ -180,14 +202,21 @@ TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesAndSentMessages) {
     ASSERT_TRUE(core::Files::createFolder(outbox));
     ASSERT_TRUE(core::Files::writeAtomic(outbox / "wechat.jsonl", "{\"scene\":0}\n"));
     ui::AlertView::make("提示", "NoSupportWX", {}, std::string("确定"))->show();
+    ui::ChoiceDialog::showChoiceDialog("喜欢吗？", "给个好评", false, "不", "好", [](int) {});
     printer.poll();
     printer.poll(); // nothing new the second time
+    window->setRootViewController(std::make_shared<ui::ViewController>());
+    printer.poll();
 
     std::vector<std::string> expected = {
         "toast: hello",
+        "screen shown: DemoScreen",
         "alert: 提示 - NoSupportWX [确定]",
+        "dialog: 喜欢吗？ - 给个好评 [不, 好]",
         "saved: " + saved.string() + " (5 bytes)",
         "sent to WeChat: {\"scene\":0} (outbox " + (outbox / "wechat.jsonl").string() + ")",
+        "screen closed: DemoScreen",
+        "screen shown: ViewController",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(printer.messagesSent(), 1);

@@ -1,6 +1,8 @@
 #include "tests/support/UiTest.h"
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/UrlOpener.h"
+#include "platform/ui/ApplicationMain.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 
@@ -24,6 +26,9 @@ class AppLog : public ApplicationDelegate {
         return true;
     }
 };
+
+// A delegate that the class registry can make.
+struct MadeDelegate : core::Object, AppLog {};
 
 } // namespace
 
@@ -68,4 +73,33 @@ TEST_F(ApplicationTest, StatusBarScreenAndDeviceDefaults) {
     EXPECT_TRUE(app.isStatusBarHidden());
     EXPECT_EQ(app.lastStatusBarAnimation(), StatusBarAnimation::Fade);
     EXPECT_EQ(static_cast<int>(app.statusBarOrientation()), 1);
+}
+
+TEST_F(ApplicationTest, MainMakesTheDelegateByClassNameAndHandsOverTheLoop) {
+    auto made = std::make_shared<std::vector<std::shared_ptr<MadeDelegate>>>();
+    auto cls = std::make_shared<core::Object>();
+    cls->define("new", [made](const std::vector<core::Value>&) {
+        made->push_back(std::make_shared<MadeDelegate>());
+        return core::Value(std::static_pointer_cast<core::Object>(made->back()));
+    });
+    core::ClassRegistry::shared().registerClass("TestDelegate", cls);
+    std::vector<std::string> atDriver;
+    setMainLoopDriver([&] {
+        atDriver = made->front()->calls;
+        return 7;
+    });
+    char name[] = "app";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(ApplicationMain(1, argv, "", "TestDelegate"), 7);
+    ASSERT_EQ(made->size(), 1u);
+    EXPECT_EQ(Application::shared().delegate(), std::dynamic_pointer_cast<ApplicationDelegate>(made->front()));
+    EXPECT_EQ(atDriver, (std::vector<std::string>{"launch", "active"}));
+
+    // An unknown class, or a class whose instances are no delegate, or a principal class: no launch.
+    core::ClassRegistry::shared().registerClass("Plain", std::make_shared<core::Object>());
+    EXPECT_EQ(ApplicationMain(1, argv, "", "NoSuchDelegate"), 1);
+    EXPECT_EQ(ApplicationMain(1, argv, "", "Plain"), 1);
+    EXPECT_EQ(ApplicationMain(1, argv, "MyApplication", "TestDelegate"), 1);
+    EXPECT_EQ(made->size(), 1u);
+    setMainLoopDriver(nullptr);
 }

@@ -138,3 +138,27 @@ TEST_F(NibTest, ActionsStopWhenTheOwnerIsGone) {
     button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
     EXPECT_EQ(saves, 1);
 }
+
+TEST_F(NibTest, ObjectsBesideTheRootAreConnectedButNotAdded) {
+    NibConnections connections;
+    std::shared_ptr<View> guide;
+    std::shared_ptr<Button> button;
+    connections.outlet("guide", &guide);
+    connections.outlet("button", &button);
+    auto result = NibLoader::loadJson(
+        {{"class", "View"},
+         {"objects", {{{"class", "View"}, {"outlet", "guide"}, {"children", {{{"class", "Button"}, {"outlet", "button"}}}}}}}},
+        connections);
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(guide && button);
+    EXPECT_EQ(result.objects, std::vector<std::shared_ptr<View>>{guide});
+    EXPECT_EQ(guide->superview(), nullptr);
+    EXPECT_TRUE(result.root->subviews().empty());
+    EXPECT_EQ(button->superview(), guide);
+
+    EXPECT_NE(NibLoader::loadJson({{"class", "View"}, {"objects", "guide"}}, connections).error.find("objects"),
+              std::string::npos);
+    auto bad = NibLoader::loadJson({{"class", "View"}, {"objects", {{{"class", "Gide"}}}}}, connections);
+    EXPECT_FALSE(bad.ok());
+    EXPECT_TRUE(bad.objects.empty());
+}
