@@ -71,6 +71,11 @@ float bundleVersion() {
     return value.is_string() ? floatValue(value.get<std::string>()) : 0;
 }
 
+// Where the splash icon comes to rest; the background's logo lies there too.
+ui::Rect splashRestFrame(double screenHeight) {
+    return screenHeight == 480 ? ui::Rect{41, 28, 237, 190} : ui::Rect{38, 51, 245, 195};
+}
+
 bool isWebAddress(const std::string& url) {
     auto scheme = core::UrlOpener::schemeOf(url);
     return scheme && (*scheme == "http" || *scheme == "https");
@@ -169,8 +174,9 @@ void MainMenuViewController::initAllView() {
     const double w = bound_.width(), h = bound_.height();
     bgImageView->setImage(ui::Image::imageNamed(format("bg_%.0f.png", 2 * h)));
     bgImageView->setFrame({0, 0, w, h});
-    // The menu sits on the background's light panel (0.42 h to 0.92 h).
-    buttonPanel->setCenter({w / 2, h * 0.67});
+    // The menu sits on the background's light panel: from 10 points below
+    // the resting splash icon to 0.92 h.
+    buttonPanel->setCenter({w / 2, (splashRestFrame(h).maxY() + 10 + h * 0.92) / 2});
     startIconImageBG->setImage(ui::Image::imageNamed(format("startBG-%.0f.png", 2 * h)));
     startIconImageBG->setFrame({0, 0, w, h});
     startShowView->setFrame({0, 0, w, h});
@@ -234,7 +240,7 @@ void MainMenuViewController::playSplash() {
     ui::View::setAnimationDidStopSelector([weak](const std::string&, bool, void*) {
         if (auto screen = weak.lock()) screen->hideStartShowView();
     });
-    startIconImageVIew->setFrame(bound_.height() == 480 ? ui::Rect{41, 28, 237, 190} : ui::Rect{38, 51, 245, 195});
+    startIconImageVIew->setFrame(splashRestFrame(bound_.height()));
     ui::View::commitAnimations();
 }
 

@@ -247,12 +247,16 @@ void rainScene(cairo_t* cr, double w, double h) {
 void drawHomeBackground(cairo_t* cr, double w, double h, const nlohmann::json&) {
     fillVertical(cr, 0, 0, w, h, hex(0xFFA751), hex(0xFF5E62));
     bokeh(cr, w, h, 7, 30, hex(0xFFE0B2), 0.14);
-    soundWaves(cr, w / 2, h * 0.2, 40, 5, 0.25);
-    logo(cr, w / 2, h * 0.2, 70);
-    centredText(cr, "搞怪变声器", w / 2, h * 0.2 + 60, {26, true, {1, 1, 1}, 1, true, kBrandDark});
-    centredText(cr, "录一段，变个声，发给好友", w / 2, h * 0.2 + 88, {12, false, {1, 1, 1}, 0.9});
-    // Light strip behind the menu buttons.
-    roundedRect(cr, 24, h * 0.42, w - 48, h * 0.5, 20);
+    // The logo and title lie where the home screen's splash icon comes to
+    // rest (its frame on a 480- or a 568-point screen), drawn as the splash
+    // icon draws them, so the splash hands over without a jump.
+    const bool small = h <= 480;
+    const double fx = small ? 41 : 38, fy = small ? 28 : 51, fw = small ? 237 : 245, fh = small ? 190 : 195;
+    soundWaves(cr, fx + fw / 2, fy + fh * 0.4, fh * 0.32, 5, 0.25);
+    logo(cr, fx + fw / 2, fy + fh * 0.4, fh * 0.55);
+    centredText(cr, "搞怪变声器", fx + fw / 2, fy + fh * 0.84, {fh * 0.14, true, {1, 1, 1}, 1, true, kBrandDark});
+    // Light strip behind the menu buttons: from 10 points below the icon's frame to 0.92 h.
+    roundedRect(cr, 24, fy + fh + 10, w - 48, h * 0.92 - (fy + fh + 10), 20);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.16);
     cairo_fill(cr);
 }
