@@ -168,8 +168,8 @@ void AppDelegate::startServices() {
     const std::string mediationKey = setting("mediation.appKey");
     auto& ads = services::AdMediationService::shared();
     ads.interstitialForAppKey(mediationKey);
-    ads.setInterstitialDelegate(mediationKey, std::static_pointer_cast<services::InterstitialDelegate>(
-                                                  shared_from_this()));
+    ads.setInterstitialDelegate(mediationKey,
+                                std::static_pointer_cast<services::InterstitialDelegate>(shared_from_this()));
 
     FileManagerInstance::shareInstance();
     auto& defaults = core::UserDefaults::standardUserDefaults();
@@ -304,7 +304,8 @@ void AppDelegate::feedbackCheckFinished(const core::Notification& notification) 
         message += fill(replaceFirst(lineFormat, "%d", std::to_string(i++)), {textOf(reply, "datetime")});
         message += textOf(reply, "content") + "\r\n\r\n";
     }
-    auto alert = ui::AlertView::make(title, message, std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this()),
+    auto alert = ui::AlertView::make(title, message,
+                                     std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this()),
                                      localized("取消"), {localized("查看")});
     alert->setMessageAlignment(ui::TextAlignment::Left);
     alert->show();

@@ -106,7 +106,9 @@ MainMenuViewController::MainMenuViewController() : ui::ViewController("MainMenuV
     outlet("startIconImageBG", &startIconImageBG);
     outlet("buttonPanel", &buttonPanel);
 
-    auto on = [this](void (MainMenuViewController::*method)()) { return [this, method] { (this->*method)(); }; };
+    auto on = [this](void (MainMenuViewController::*method)()) {
+        return [this, method] { (this->*method)(); };
+    };
     action("FunnyvoiceAction:", on(&MainMenuViewController::FunnyvoiceAction));
     action("FunnyVelnoritAction:", on(&MainMenuViewController::FunnyVelnoritAction));
     action("aboutAction:", on(&MainMenuViewController::aboutAction));
@@ -317,8 +319,8 @@ void MainMenuViewController::showADWall() {
 }
 
 void MainMenuViewController::pushFeed() {
-    services::FeedbackService::shared().openFeedbackScreen(self(),
-                                                           core::Settings::getString("analytics.appKey").value_or(""));
+    services::FeedbackService::shared().openFeedbackScreen(
+        self(), core::Settings::getString("analytics.appKey").value_or(""));
 }
 
 // ---- Ads

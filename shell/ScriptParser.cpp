@@ -136,9 +136,14 @@ bool parsePngName(const Token& t, std::string& name, std::string& error) {
 bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error) {
     using A = ScriptCommand::Action;
     static const std::map<std::string, std::pair<A, size_t>> commands = {
-        {"tap", {A::Tap, 2}},   {"press", {A::Press, 3}},           {"swipe", {A::Swipe, 3}},
-        {"wait", {A::Wait, 2}}, {"screenshot", {A::Screenshot, 2}}, {"expect-toast", {A::ExpectToast, 2}},
-        {"background", {A::Background, 1}}, {"foreground", {A::Foreground, 1}}};
+        {"tap", {A::Tap, 2}},
+        {"press", {A::Press, 3}},
+        {"swipe", {A::Swipe, 3}},
+        {"wait", {A::Wait, 2}},
+        {"screenshot", {A::Screenshot, 2}},
+        {"expect-toast", {A::ExpectToast, 2}},
+        {"background", {A::Background, 1}},
+        {"foreground", {A::Foreground, 1}}};
     auto it = w[0].quoted ? commands.end() : commands.find(w[0].text);
     if (it == commands.end()) {
         error = "unknown command '" + w[0].text + "'";

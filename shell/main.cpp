@@ -1,3 +1,4 @@
+#include "app/AppMain.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
@@ -10,7 +11,6 @@
 #include "platform/media/SdlAudioInput.h"
 #include "platform/media/SdlAudioOutput.h"
 #include "platform/render/Renderer.h"
-#include "app/AppMain.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationMain.h"
 #include "shell/ActivityPrinter.h"

@@ -9,7 +9,8 @@
 namespace services {
 
 MessengerStandIn::MessengerStandIn(std::string name, std::string outboxFile, std::string clientBundleId)
-    : name_(std::move(name)), outboxFile_(std::move(outboxFile)), clientBundleId_(std::move(clientBundleId)) {}
+    : name_(std::move(name)), outboxFile_(std::move(outboxFile)), clientBundleId_(std::move(clientBundleId)) {
+}
 
 void MessengerStandIn::record(const std::string& call) {
     std::lock_guard lock(mutex_);

@@ -54,7 +54,8 @@ TEST_F(FeedbackRepliesTest, NoRepliesNoAlert) {
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 
     // "取消" leaves the home screen where it is.
-    services::FeedbackService::shared().setNewReplies(nlohmann::json::array({{{"datetime", "d"}, {"content", "c"}}}));
+    services::FeedbackService::shared().setNewReplies(
+        nlohmann::json::array({{{"datetime", "d"}, {"content", "c"}}}));
     services::FeedbackService::shared().checkNewReplies("k");
     advance(0.1);
     ASSERT_TRUE(driver_.pressAlertButton("取消"));

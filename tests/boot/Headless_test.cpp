@@ -38,9 +38,9 @@ TEST(Headless, AFreshHomeShowsTheGuideInstallsThePacksAndStartsTheSdk) {
     ASSERT_TRUE(core::Files::writeAtomic(script, "wait 1.5\nscreenshot guide.png\n"));
 
     int status = -1;
-    std::string output = run("--headless --home " + home.string() + " --out " + out.string() + " --script " +
-                                 script.string(),
-                             status);
+    std::string output =
+        run("--headless --home " + home.string() + " --out " + out.string() + " --script " + script.string(),
+            status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("screen shown: MainMenuViewController"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(out / "guide.png"));

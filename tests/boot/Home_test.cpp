@@ -203,8 +203,9 @@ TEST_F(HomeTest, PromotionButtonsFollowTheOnlineSwitchAndTheReviewState) {
     EXPECT_TRUE(home().adWallButton->isHidden());
     EXPECT_TRUE(home().applicationRecommend->isHidden()); // the SDK starts in review
 
-    const std::pair<const char*, bool> table[] = {
-        {"3", true}, {"3.0", true}, {" 3.00abc", true}, {"4", false}, {"2.9", false}, {"abc", false}, {"", false}};
+    const std::pair<const char*, bool> table[] = {{"3", true},  {"3.0", true},  {" 3.00abc", true},
+                                                  {"4", false}, {"2.9", false}, {"abc", false},
+                                                  {"", false}};
     auto& analytics = services::AnalyticsService::shared();
     for (auto [value, hidden] : table) {
         analytics.setOnlineParams({{"reviewSwitch", value}});

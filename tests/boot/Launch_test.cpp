@@ -40,9 +40,10 @@ struct Snapshot {
 Snapshot snapshot(const std::string& when) {
     Snapshot s{when};
     auto window = ui::Application::shared().keyWindow();
-    auto nav = window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
-    s.keyWindowShowsHome = nav && nav->topViewController() && nav->topViewController()->className() ==
-                                                                  "MainMenuViewController";
+    auto nav =
+        window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
+    s.keyWindowShowsHome =
+        nav && nav->topViewController() && nav->topViewController()->className() == "MainMenuViewController";
     s.packsInstalled = fs::exists(FileManagerInstance::dataFolderPath() / "voice_pkgs.json");
     s.videoUnlockSet = !core::UserDefaults::standardUserDefaults().objectForKey(kVideoUnlock).is_null();
     s.adClientRegistered = core::ClassRegistry::shared().contains("NSNetOperation");
@@ -78,24 +79,18 @@ TEST_F(LaunchTest, StepsRunInOrder) {
     std::vector<std::string> order;
     for (const auto& s : snapshots)
         order.push_back(s.when);
-    EXPECT_EQ(order, (std::vector<std::string>{"ShareSheet setShareAppKey",
-                                               "Analytics startAnalytics",
-                                               "Analytics refreshOnlineParams",
-                                               "ShareSheet setShareWeChatInfo",
-                                               "WeChat registerWithAppId",
-                                               "QQ registerWithAppId",
-                                               "Analytics readOnlineParam reviewSwitch",
-                                               "SDK started",
-                                               "Analytics reportAppVersion 1.0",
-                                               "Analytics promptForUpdate",
-                                               "Feedback checkNewReplies",
-                                               "AdMediation interstitialForAppKey",
-                                               "AdMediation setInterstitialDelegate",
-                                               "launched"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{
+                  "ShareSheet setShareAppKey", "Analytics startAnalytics", "Analytics refreshOnlineParams",
+                  "ShareSheet setShareWeChatInfo", "WeChat registerWithAppId", "QQ registerWithAppId",
+                  "Analytics readOnlineParam reviewSwitch", "SDK started", "Analytics reportAppVersion 1.0",
+                  "Analytics promptForUpdate", "Feedback checkNewReplies",
+                  "AdMediation interstitialForAppKey", "AdMediation setInterstitialDelegate", "launched"}));
     for (const auto& s : snapshots) {
         SCOPED_TRACE(s.when);
-        bool windowBuilt = s.when != "launched" && std::find(order.begin(), order.end(), s.when) >
-                                                       std::find(order.begin(), order.end(), "QQ registerWithAppId");
+        bool windowBuilt =
+            s.when != "launched" && std::find(order.begin(), order.end(), s.when) >
+                                        std::find(order.begin(), order.end(), "QQ registerWithAppId");
         EXPECT_EQ(s.keyWindowShowsHome, windowBuilt || s.when == "launched");
         EXPECT_EQ(s.packsInstalled, s.when == "launched");
         EXPECT_EQ(s.videoUnlockSet, s.when == "launched");
@@ -109,8 +104,9 @@ TEST_F(LaunchTest, StepsRunInOrder) {
     EXPECT_EQ(share.weChatUrl(), "https://apps.velnorit.invalid/app/velnorit");
     EXPECT_EQ(services::QQMessenger::shared().appId(), "1000000000");
     EXPECT_EQ(core::UserDefaults::standardUserDefaults().objectForKey(kVideoUnlock), 0);
-    EXPECT_EQ(core::NotificationCenter::defaultCenter().observerCount(services::FeedbackCheckFinishedNotification),
-              1u);
+    EXPECT_EQ(
+        core::NotificationCenter::defaultCenter().observerCount(services::FeedbackCheckFinishedNotification),
+        1u);
 
     // The window: the home screen at the root of a bar-less stack; the recorder is made, not shown.
     auto window = ui::Application::shared().keyWindow();
@@ -143,12 +139,14 @@ TEST_F(LaunchTest, InstallsPacksKeepsTheCounterAndStartsTheSdk) {
     launch();
     EXPECT_EQ(core::UserDefaults::standardUserDefaults().integerForKey(kVideoUnlock), 3);
     for (int n = 1; n <= FileManagerInstance::kPackCount; ++n)
-        EXPECT_TRUE(fs::exists(FileManagerInstance::dataFolderPath() / std::to_string(n) / "voice.json")) << n;
+        EXPECT_TRUE(fs::exists(FileManagerInstance::dataFolderPath() / std::to_string(n) / "voice.json"))
+            << n;
 
     ASSERT_TRUE(waitForSdkStartup());
     auto paths = sdkServer_.paths();
-    for (const char* path : {SdkServerStandIn::kReview, SdkServerStandIn::kParameters, SdkServerStandIn::kCustomAd,
-                             SdkServerStandIn::kRecommends, SdkServerStandIn::kPlatformConfig})
+    for (const char* path :
+         {SdkServerStandIn::kReview, SdkServerStandIn::kParameters, SdkServerStandIn::kCustomAd,
+          SdkServerStandIn::kRecommends, SdkServerStandIn::kPlatformConfig})
         EXPECT_EQ(std::count(paths.begin(), paths.end(), path), 1) << path;
     EXPECT_TRUE(pump([&] { return !adServer_.paths().empty(); }));
     EXPECT_EQ(adServer_.rejectedCount(), 0u);
@@ -157,7 +155,8 @@ TEST_F(LaunchTest, InstallsPacksKeepsTheCounterAndStartsTheSdk) {
 // Out of review, the SDK's all-fetched notification asks for the custom ad
 // once, however often it arrives; in review it is never asked for.
 TEST_F(LaunchTest, CustomAdIsAskedForOnceWhenOutOfReview) {
-    sdkOutOfReview({{"showType", 0}, {"jumpUrl", "https://ad.example/x"}, {"title", "新品"}, {"content", "来看看"}});
+    sdkOutOfReview(
+        {{"showType", 0}, {"jumpUrl", "https://ad.example/x"}, {"title", "新品"}, {"content", "来看看"}});
     launch();
     ASSERT_TRUE(waitForSdkStartup());
     auto customAds = [] {
@@ -172,8 +171,9 @@ TEST_F(LaunchTest, CustomAdIsAskedForOnceWhenOutOfReview) {
 
 TEST_F(LaunchTest, NoCustomAdInReview) {
     sdkServer_.succeed(SdkServerStandIn::kReview, {{"isInReviewing", 1}});
-    sdkServer_.succeed(SdkServerStandIn::kCustomAd,
-                       {{"showType", 0}, {"jumpUrl", "https://ad.example/x"}, {"title", "新品"}, {"content", "C"}});
+    sdkServer_.succeed(
+        SdkServerStandIn::kCustomAd,
+        {{"showType", 0}, {"jumpUrl", "https://ad.example/x"}, {"title", "新品"}, {"content", "C"}});
     launch();
     ASSERT_TRUE(waitForSdkStartup());
     advance(0.1);

@@ -137,8 +137,9 @@ TEST_F(MessagingTest, RoutesIncomingUrls) {
     for (const auto& row : table) {
         SCOPED_TRACE(row.url);
         size_t from = services::StandInLog::entries().size();
-        bool answer = row.older ? app().applicationHandleOpenURL(row.url)
-                                : app().applicationOpenURLSourceApplicationAnnotation(row.url, "com.other", nullptr);
+        bool answer =
+            row.older ? app().applicationHandleOpenURL(row.url)
+                      : app().applicationOpenURLSourceApplicationAnnotation(row.url, "com.other", nullptr);
         EXPECT_EQ(answer, row.answer);
         EXPECT_EQ(routed(from), row.routedTo);
     }

@@ -1,7 +1,7 @@
 #include "shell/ActivityPrinter.h"
-#include "tests/support/DemoScreen.h"
 #include "shell/ScriptParser.h"
 #include "shell/ScriptRunner.h"
+#include "tests/support/DemoScreen.h"
 #include "tests/support/TempHome.h"
 
 #include "platform/core/Clock.h"

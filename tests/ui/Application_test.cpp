@@ -92,7 +92,8 @@ TEST_F(ApplicationTest, MainMakesTheDelegateByClassNameAndHandsOverTheLoop) {
     char* argv[] = {name, nullptr};
     EXPECT_EQ(ApplicationMain(1, argv, "", "TestDelegate"), 7);
     ASSERT_EQ(made->size(), 1u);
-    EXPECT_EQ(Application::shared().delegate(), std::dynamic_pointer_cast<ApplicationDelegate>(made->front()));
+    EXPECT_EQ(Application::shared().delegate(),
+              std::dynamic_pointer_cast<ApplicationDelegate>(made->front()));
     EXPECT_EQ(atDriver, (std::vector<std::string>{"launch", "active"}));
 
     // An unknown class, or a class whose instances are no delegate, or a principal class: no launch.

@@ -145,10 +145,12 @@ TEST_F(NibTest, ObjectsBesideTheRootAreConnectedButNotAdded) {
     std::shared_ptr<Button> button;
     connections.outlet("guide", &guide);
     connections.outlet("button", &button);
-    auto result = NibLoader::loadJson(
-        {{"class", "View"},
-         {"objects", {{{"class", "View"}, {"outlet", "guide"}, {"children", {{{"class", "Button"}, {"outlet", "button"}}}}}}}},
-        connections);
+    auto result = NibLoader::loadJson({{"class", "View"},
+                                       {"objects",
+                                        {{{"class", "View"},
+                                          {"outlet", "guide"},
+                                          {"children", {{{"class", "Button"}, {"outlet", "button"}}}}}}}},
+                                      connections);
     ASSERT_TRUE(result.ok()) << result.error;
     ASSERT_TRUE(guide && button);
     EXPECT_EQ(result.objects, std::vector<std::shared_ptr<View>>{guide});
@@ -156,8 +158,9 @@ TEST_F(NibTest, ObjectsBesideTheRootAreConnectedButNotAdded) {
     EXPECT_TRUE(result.root->subviews().empty());
     EXPECT_EQ(button->superview(), guide);
 
-    EXPECT_NE(NibLoader::loadJson({{"class", "View"}, {"objects", "guide"}}, connections).error.find("objects"),
-              std::string::npos);
+    EXPECT_NE(
+        NibLoader::loadJson({{"class", "View"}, {"objects", "guide"}}, connections).error.find("objects"),
+        std::string::npos);
     auto bad = NibLoader::loadJson({{"class", "View"}, {"objects", {{{"class", "Gide"}}}}}, connections);
     EXPECT_FALSE(bad.ok());
     EXPECT_TRUE(bad.objects.empty());

@@ -254,7 +254,8 @@ void drawHomeBackground(cairo_t* cr, double w, double h, const nlohmann::json&) 
     const double fx = small ? 41 : 38, fy = small ? 28 : 51, fw = small ? 237 : 245, fh = small ? 190 : 195;
     soundWaves(cr, fx + fw / 2, fy + fh * 0.4, fh * 0.32, 5, 0.25);
     logo(cr, fx + fw / 2, fy + fh * 0.4, fh * 0.55);
-    centredText(cr, "搞怪变声器", fx + fw / 2, fy + fh * 0.84, {fh * 0.14, true, {1, 1, 1}, 1, true, kBrandDark});
+    centredText(cr, "搞怪变声器", fx + fw / 2, fy + fh * 0.84,
+                {fh * 0.14, true, {1, 1, 1}, 1, true, kBrandDark});
     // Light strip behind the menu buttons: from 10 points below the icon's frame to 0.92 h.
     roundedRect(cr, 24, fy + fh + 10, w - 48, h * 0.92 - (fy + fh + 10), 20);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.16);
