@@ -1,11 +1,17 @@
 #include "app/AppMain.h"
 
 #include "app/AppDelegate.h"
+#include "app/FunnySoundViewController.h"
+#include "app/MainMenuViewController.h"
+#include "app/MainViewController.h"
 #include "platform/ui/ApplicationMain.h"
 
 int velnoritMain(int argc, char** argv) {
     AppDelegate::registerClass();
-    // Screens made by other modules are handed here to the screens that open
-    // them (MainMenuViewController and MainViewController factory setters).
+    // The screens that open other screens get their makers here, so each
+    // screen's file needs only its own class.
+    auto library = [] { return std::shared_ptr<ui::ViewController>(FunnySoundViewController::make()); };
+    MainMenuViewController::setLibraryScreenFactory(library);
+    MainViewController::setLibraryScreenFactory(library);
     return ui::ApplicationMain(argc, argv, "", "AppDelegate");
 }
