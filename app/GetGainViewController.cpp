@@ -61,6 +61,7 @@ void GetGainViewController::viewDidLoad() {
     auto me = std::static_pointer_cast<GetGainViewController>(shared_from_this());
     btnTableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     btnTableView->setTableDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
+    btnTableView->reloadData();
     showState();
 }
 

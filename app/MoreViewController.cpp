@@ -127,6 +127,7 @@ void MoreViewController::viewDidLoad() {
     }
     live() = me;
     CommentSlove::setUpdateScroesHandler(&MoreViewController::updateAdViewScroes);
+    mainTableView->reloadData();
 }
 
 void MoreViewController::viewDidUnload() {
