@@ -33,6 +33,7 @@ TEST_F(About, LoadsOnlyAWebAddressFromTheParameter) {
         if (c.loads) {
             ASSERT_EQ(web.requests().size(), 1u);
             EXPECT_EQ(web.currentURL(), c.param.get<std::string>());
+            if (std::string(c.name) == "https page") screenshot("about.png");
         } else {
             EXPECT_TRUE(web.requests().empty());
             EXPECT_EQ(web.currentURL(), "");
