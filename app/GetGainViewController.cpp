@@ -94,7 +94,7 @@ int GetGainViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
 
 // Rows come from the same filtered list the count is taken from.
 std::shared_ptr<ui::TableViewCell> GetGainViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                                        ui::IndexPath ip) {
+                                                                                         ui::IndexPath ip) {
     auto cell = std::dynamic_pointer_cast<ADViewCell>(table.dequeueReusableCell("cell"));
     if (!cell) cell = ADViewCell::make();
     if (!cell) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "cell");
@@ -104,7 +104,8 @@ std::shared_ptr<ui::TableViewCell> GetGainViewController::tableViewCellForRowAtI
     const auto& offer = offers[size_t(ip.row)];
     cell->titleButton->setTag(tagOf(offer));
     cell->titleButton->setTitle(nameOf(offer));
-    std::weak_ptr<GetGainViewController> weak = std::static_pointer_cast<GetGainViewController>(shared_from_this());
+    std::weak_ptr<GetGainViewController> weak =
+        std::static_pointer_cast<GetGainViewController>(shared_from_this());
     cell->titleButton->addTarget(
         weak, "showADView:",
         [weak] {

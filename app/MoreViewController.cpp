@@ -83,7 +83,8 @@ std::shared_ptr<MoreViewController> MoreViewController::create() {
 MoreViewController::MoreViewController() : ui::ViewController("MoreViewController") {
     outlet("mainTableView", &mainTableView);
     action("goBackAction:", [this] { goBackAction(); });
-    action("downLoadAppAction:", [this](ui::Control& sender) { downLoadAppAction(sender); }, false);
+    action(
+        "downLoadAppAction:", [this](ui::Control& sender) { downLoadAppAction(sender); }, false);
 }
 
 std::shared_ptr<MoreViewController> MoreViewController::self() {
@@ -107,7 +108,8 @@ std::string MoreViewController::adWallScorePasswordKey() {
 
 void MoreViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    resultArray = OfferProduct::listFromParam(services::AnalyticsService::shared().readOnlineParam("moreProduct"));
+    resultArray =
+        OfferProduct::listFromParam(services::AnalyticsService::shared().readOnlineParam("moreProduct"));
     SideScreenLayout::fillBelowBar(*mainTableView);
     auto me = self();
     mainTableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
@@ -158,10 +160,14 @@ std::shared_ptr<ui::Label> MoreViewController::pointsLabel() const {
 
 int MoreViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
     switch (section) {
-    case kInfoSection: return kInfoRows;
-    case kActionSection: return kActionRows;
-    case kOfferSection: return static_cast<int>(resultArray.size());
-    default: return 0;
+    case kInfoSection:
+        return kInfoRows;
+    case kActionSection:
+        return kActionRows;
+    case kOfferSection:
+        return static_cast<int>(resultArray.size());
+    default:
+        return 0;
     }
 }
 
@@ -175,7 +181,7 @@ double MoreViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::
 }
 
 std::shared_ptr<ui::TableViewCell> MoreViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                                     ui::IndexPath ip) {
+                                                                                      ui::IndexPath ip) {
     if (ip.section == kOfferSection) return offerCell(table, ip.row);
     return infoCell(table, ip);
 }
@@ -192,7 +198,8 @@ std::shared_ptr<ui::TableViewCell> MoreViewController::infoCell(ui::TableView& t
     bool red = ip.section == kInfoSection && ip.row > 0;
     text->setTextColor(red ? ui::Color::red() : ui::Color::black());
     bool inert = ip.section == kInfoSection && ip.row < 2;
-    cell->setSelectionStyle(inert ? ui::TableViewCellSelectionStyle::None : ui::TableViewCellSelectionStyle::Blue);
+    cell->setSelectionStyle(inert ? ui::TableViewCellSelectionStyle::None
+                                  : ui::TableViewCellSelectionStyle::Blue);
     bool points = ip.section == kInfoSection && ip.row == 1;
     text->setText(points ? pointsRowText() : localized(keyFor("section%d-row%d", ip.section, ip.row)));
     detail->setText(localized(keyFor("section%d-row%d-detail", ip.section, ip.row)));
@@ -220,12 +227,23 @@ void MoreViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, 
         return;
     }
     switch (ip.row) {
-    case 0: push(AboutViewController::create()); break;
-    case 1: checkForUpdate(); break;
-    case 2: push(AddWXViewController::create()); break;
-    case 3: rateApp(); break;
-    case 4: openFeedback(); break;
-    default: break;
+    case 0:
+        push(AboutViewController::create());
+        break;
+    case 1:
+        checkForUpdate();
+        break;
+    case 2:
+        push(AddWXViewController::create());
+        break;
+    case 3:
+        rateApp();
+        break;
+    case 4:
+        openFeedback();
+        break;
+    default:
+        break;
     }
 }
 
@@ -314,7 +332,8 @@ void MoreViewController::shareDidFinish(const services::ShareResponse& response)
                 std::end(kShareAnswerKinds);
     if (!ends || response.statusCode != 200) return;
     if (!response.data.is_object() || response.data.empty()) return;
-    CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-" + response.data.begin().key(), kSharePoints, "");
+    CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-" + response.data.begin().key(),
+                                                       kSharePoints, "");
 }
 
 void MoreViewController::shareDidSelectPlatform(const std::string&) {

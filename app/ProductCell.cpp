@@ -13,7 +13,8 @@ std::shared_ptr<ProductCell> ProductCell::make() {
     static std::once_flag registered;
     std::call_once(registered, [] {
         ui::NibLoader::registerClass("ProductCell", [] { return std::make_shared<ProductCell>(); });
-        ui::NibLoader::registerClass("RemoteImageView", [] { return std::make_shared<ui::RemoteImageView>(); });
+        ui::NibLoader::registerClass("RemoteImageView",
+                                     [] { return std::make_shared<ui::RemoteImageView>(); });
     });
     std::shared_ptr<ui::RemoteImageView> icon;
     std::shared_ptr<ui::Label> title, detail, score;

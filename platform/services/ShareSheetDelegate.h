@@ -8,9 +8,9 @@ namespace services {
 
 // The share service's answer once a share from its sheet has ended.
 struct ShareResponse {
-    int kind = 0;          // what ended: 0 a share from the sheet (other kinds as configured)
-    int statusCode = 200;  // 200 when the share went through
-    nlohmann::json data;   // {platform identifier: what was shared}
+    int kind = 0;         // what ended: 0 a share from the sheet (other kinds as configured)
+    int statusCode = 200; // 200 when the share went through
+    nlohmann::json data;  // {platform identifier: what was shared}
 };
 
 // Told about the share sheet; every call has a default. Main thread.

@@ -54,12 +54,11 @@ void ShareSheetService::notifyShareAppActive() {
     s.record("notifyShareAppActive");
 }
 
-std::shared_ptr<ShareSheetView> ShareSheetService::presentShareSheet(const std::shared_ptr<ui::ViewController>& from,
-                                                                     const std::string& appKey,
-                                                                     const std::string& text,
-                                                                     const std::string& imageName,
-                                                                     const std::vector<std::string>& platforms,
-                                                                     std::weak_ptr<ShareSheetDelegate> delegate) {
+std::shared_ptr<ShareSheetView>
+ShareSheetService::presentShareSheet(const std::shared_ptr<ui::ViewController>& from,
+                                     const std::string& appKey, const std::string& text,
+                                     const std::string& imageName, const std::vector<std::string>& platforms,
+                                     std::weak_ptr<ShareSheetDelegate> delegate) {
     auto& s = shared();
     {
         std::lock_guard lock(s.mutex_);
@@ -71,9 +70,8 @@ std::shared_ptr<ShareSheetView> ShareSheetService::presentShareSheet(const std::
     auto window = ui::Application::shared().keyWindow();
     if (from && from->isViewLoaded() && from->view()->window()) window = from->view()->window();
     auto frame = window ? window->bounds() : ui::Screen::main().bounds();
-    s.sheet_ = ShareSheetView::make(frame, platforms, [](const std::string& platform) {
-        shared().closeSheet(platform);
-    });
+    s.sheet_ = ShareSheetView::make(frame, platforms,
+                                    [](const std::string& platform) { shared().closeSheet(platform); });
     s.sheet_->setDefaultTheme(s.defaultTheme_);
     s.delegate_ = std::move(delegate);
     if (window) window->addSubview(s.sheet_);

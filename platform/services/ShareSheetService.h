@@ -53,11 +53,10 @@ class ShareSheetService {
     // Shows the sheet over the window of `from` (the key window) with one
     // button per platform, in order. The delegate hears the choice, the
     // share's answer and the sheet's closing.
-    static std::shared_ptr<ShareSheetView> presentShareSheet(const std::shared_ptr<ui::ViewController>& from,
-                                                             const std::string& appKey, const std::string& text,
-                                                             const std::string& imageName,
-                                                             const std::vector<std::string>& platforms,
-                                                             std::weak_ptr<ShareSheetDelegate> delegate);
+    static std::shared_ptr<ShareSheetView>
+    presentShareSheet(const std::shared_ptr<ui::ViewController>& from, const std::string& appKey,
+                      const std::string& text, const std::string& imageName,
+                      const std::vector<std::string>& platforms, std::weak_ptr<ShareSheetDelegate> delegate);
     // The service's own look for its sheet.
     static void useDefaultShareTheme();
 

@@ -38,7 +38,8 @@ std::string ShareSheetView::titleOf(const std::string& platform) {
     return it != looks().end() ? it->second.title : platform;
 }
 
-std::shared_ptr<ShareSheetView> ShareSheetView::make(const ui::Rect& frame, const std::vector<std::string>& platforms,
+std::shared_ptr<ShareSheetView> ShareSheetView::make(const ui::Rect& frame,
+                                                     const std::vector<std::string>& platforms,
                                                      ChoiceHandler handler) {
     auto sheet = std::make_shared<ShareSheetView>();
     sheet->setFrame(frame);
@@ -85,8 +86,8 @@ void ShareSheetView::build() {
         panel_->addSubview(b);
     }
 
-    cancel_ = ui::Button::withType(ui::ButtonType::Custom,
-                                   {kPad, kTitleHeight + kButtonHeight + 2 * kPad, w - 2 * kPad, kCancelHeight});
+    cancel_ = ui::Button::withType(
+        ui::ButtonType::Custom, {kPad, kTitleHeight + kButtonHeight + 2 * kPad, w - 2 * kPad, kCancelHeight});
     cancel_->setTitle("取消");
     cancel_->setTitleColor(ui::Color::darkGray());
     cancel_->setBackgroundColor(ui::Color::white());

@@ -21,8 +21,8 @@ class ShareSheetView : public ui::View {
     // The chosen platform's identifier, or "" for cancel.
     using ChoiceHandler = std::function<void(const std::string& platform)>;
 
-    static std::shared_ptr<ShareSheetView> make(const ui::Rect& frame, const std::vector<std::string>& platforms,
-                                                ChoiceHandler handler);
+    static std::shared_ptr<ShareSheetView>
+    make(const ui::Rect& frame, const std::vector<std::string>& platforms, ChoiceHandler handler);
     std::string className() const override { return "ShareSheetView"; }
 
     // The name shown for a platform identifier (the identifier itself when unknown).

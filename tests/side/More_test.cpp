@@ -2,9 +2,9 @@
 
 #include "app/AboutViewController.h"
 #include "app/AddWXViewController.h"
+#include "platform/core/Settings.h"
 #include "platform/services/FeedbackScreen.h"
 #include "platform/services/ShareSheetView.h"
-#include "platform/core/Settings.h"
 #include "platform/ui/Button.h"
 
 #include <algorithm>
@@ -40,7 +40,8 @@ TEST_F(MoreTest, TableHasItsSectionsRowsAndTexts) {
         int section, row;
         bool red, inert;
     };
-    for (Row r : {Row{0, 0, false, true}, Row{0, 2, true, false}, Row{1, 0, false, false}, Row{1, 3, false, false}}) {
+    for (Row r :
+         {Row{0, 0, false, true}, Row{0, 2, true, false}, Row{1, 0, false, false}, Row{1, 3, false, false}}) {
         SCOPED_TRACE(std::to_string(r.section) + "." + std::to_string(r.row));
         auto cell = cellAt(r.section, r.row);
         ASSERT_TRUE(cell);
@@ -188,7 +189,8 @@ TEST_F(MoreTest, UpdateCheckToastsOrLeavesItToTheService) {
     EXPECT_EQ(toasts[0].gravity, ui::ToastGravity::Center);
     EXPECT_EQ(lastAlert(), nullptr);
 
-    analytics.setUpdateInfo({{"update", "YES"}, {"update_log", "新增变声效果"}, {"path", "https://apps.velnorit.invalid/app"}});
+    analytics.setUpdateInfo(
+        {{"update", "YES"}, {"update_log", "新增变声效果"}, {"path", "https://apps.velnorit.invalid/app"}});
     tapRow(1, 1);
     advance(0.1);
     EXPECT_EQ(ui::ToastView::log().size(), 1u);
@@ -197,7 +199,9 @@ TEST_F(MoreTest, UpdateCheckToastsOrLeavesItToTheService) {
     auto log = analytics.log();
     EXPECT_EQ(std::count(log.begin(), log.end(), "requestUpdateInfo"), 2);
     EXPECT_EQ(std::count(log.begin(), log.end(), "promptForUpdate"), 1);
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](auto& l) { return l.rfind("reportAppVersion", 0) == 0; }), 3);
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](auto& l) { return l.rfind("reportAppVersion", 0) == 0; }),
+        3);
 }
 
 // The rating reward waits for the return only when the store's web page
@@ -220,7 +224,8 @@ TEST_F(MoreTest, RatingRowSetsTheRewardOnlyWhenTheStoreOpens) {
         SCOPED_TRACE(c.name);
         PendingReward::set("", 0, "");
         core::UrlOpener::shared().clearRequests();
-        params(c.address.is_null() ? nlohmann::json::object() : nlohmann::json{{"AppStoreAddress", c.address}});
+        params(c.address.is_null() ? nlohmann::json::object()
+                                   : nlohmann::json{{"AppStoreAddress", c.address}});
         if (!c.openerWorks)
             ui::Application::shared().setURLHandlers([](const std::string&) { return false; }, nullptr);
         openMore();

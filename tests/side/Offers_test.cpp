@@ -82,9 +82,16 @@ TEST_F(Offers, RowsShowTheOffersWithTheirIconsAndPoints) {
 // The score as it is shown: its text when it reads above 0, nothing otherwise.
 TEST_F(Offers, ScoreTextNeedsAPositiveScore) {
     const std::pair<nlohmann::json, const char*> cases[] = {
-        {50, "送50积分"},      {"30", "送30积分"}, {12.5, "送12.5积分"}, {"8 points", "送8 points积分"},
-        {0, ""},              {"-3", ""},        {"abc", ""},           {nullptr, ""},
-        {true, ""},           {nlohmann::json::array({5}), ""},
+        {50, "送50积分"},
+        {"30", "送30积分"},
+        {12.5, "送12.5积分"},
+        {"8 points", "送8 points积分"},
+        {0, ""},
+        {"-3", ""},
+        {"abc", ""},
+        {nullptr, ""},
+        {true, ""},
+        {nlohmann::json::array({5}), ""},
     };
     for (const auto& [score, text] : cases) {
         SCOPED_TRACE(score.dump());
