@@ -21,10 +21,15 @@ constexpr int64_t kRatingPromptSeconds = 86400;
 constexpr int64_t kRatingAwaySeconds = 21;
 constexpr int64_t kDaySeconds = 86400;
 
-// The user-defaults keys the app keeps for itself; an award may not use them.
+// The user-defaults keys that hold something other than an award's date:
+// the app's own and the in-house SDK's (they share the one defaults file).
+// An award under one of them would overwrite it.
 const char* const kReservedKeys[] = {
-    "adWallScroes", "useArray",    "AppVersion",      "com.corvantis.velnorit.VideoUnlock",
-    "inSoftware",   "outSoftware", "showGoodAssesst", "firstLaunchTime"};
+    // The app's.
+    "adWallScroes", "useArray", "AppVersion", "com.corvantis.velnorit.VideoUnlock", "inSoftware",
+    "outSoftware", "showGoodAssesst", "firstLaunchTime",
+    // The SDK's: the ad server's configurations, the install-report flag, the last video network.
+    "adServerVideoConfig", "adServerNormalAdConfig", "com.corvantis.tolveksdk.active", "tolveksdkvideoPlat"};
 
 std::function<void()>& scroesHandler() {
     static std::function<void()> handler;

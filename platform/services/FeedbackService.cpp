@@ -49,6 +49,23 @@ FeedbackService::openFeedbackScreen(const std::shared_ptr<ui::ViewController>& f
     return screen;
 }
 
+void FeedbackService::enableFeedbackLog(bool on) {
+    std::lock_guard lock(mutex_);
+    log_.push_back("enableFeedbackLog");
+    StandInLog::record("Feedback", "enableFeedbackLog");
+    logEnabled_ = on;
+}
+
+void FeedbackService::attachFeedbackClient(const std::string& appKey) {
+    std::lock_guard lock(mutex_);
+    record("attachFeedbackClient", appKey);
+}
+
+bool FeedbackService::isFeedbackLogEnabled() const {
+    std::lock_guard lock(mutex_);
+    return logEnabled_;
+}
+
 std::optional<FeedbackError> FeedbackService::post(const std::string& appKey, const std::string& text) {
     std::lock_guard lock(mutex_);
     record("post", appKey);

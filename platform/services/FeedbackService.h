@@ -48,6 +48,13 @@ class FeedbackService {
     std::shared_ptr<FeedbackScreen> openFeedbackScreen(const std::shared_ptr<ui::ViewController>& from,
                                                        const std::string& appKey);
 
+    // The client's own logging of its traffic, and the attachment of a
+    // screen that uses this shared client with the app's key (the client
+    // asks nothing of the screen). Both are only recorded.
+    void enableFeedbackLog(bool on);
+    void attachFeedbackClient(const std::string& appKey);
+    bool isFeedbackLogEnabled() const;
+
     // Sends one feedback text; the error when the post fails (as configured).
     std::optional<FeedbackError> post(const std::string& appKey, const std::string& text);
 
@@ -56,7 +63,8 @@ class FeedbackService {
     void setNewReplies(nlohmann::json replies);
     void setPostError(std::optional<FeedbackError> error);
 
-    // What was asked: "checkNewReplies", "openFeedbackScreen", "post".
+    // What was asked: "checkNewReplies", "openFeedbackScreen", "post",
+    // "enableFeedbackLog", "attachFeedbackClient".
     std::vector<std::string> log() const;
     std::vector<Post> posts() const;
     std::string lastAppKey() const;
@@ -71,6 +79,7 @@ class FeedbackService {
     std::vector<std::string> log_;
     std::vector<Post> posts_;
     std::string lastAppKey_;
+    bool logEnabled_ = false;
 };
 
 } // namespace services

@@ -62,6 +62,21 @@ double TableView::footerHeightFor(int section) const {
     return footerHeight_;
 }
 
+// A section's title on a pale band (plain tables), inset from the left edge.
+std::shared_ptr<View> TableView::titleHeader(const std::string& title, const Rect& frame) const {
+    auto header = std::make_shared<View>();
+    header->setFrame(frame);
+    bool plain = style_ == TableViewStyle::Plain;
+    header->setBackgroundColor(plain ? Color::white(0.97, 0.95) : Color::clear());
+    auto label = std::make_shared<Label>();
+    label->setFrame({15, 0, std::max(0.0, frame.width() - 30), frame.height()});
+    label->setText(title);
+    label->setFont(Font::boldSystem(plain ? 15 : 14));
+    label->setTextColor(Color::darkGray());
+    header->addSubview(label);
+    return header;
+}
+
 void TableView::computeGeometry() {
     auto ds = dataSource();
     auto d = tableDelegate();
@@ -93,12 +108,8 @@ void TableView::computeGeometry() {
         if (hh > 0) {
             sec.headerView = d ? d->tableViewViewForHeaderInSection(*this, s) : nullptr;
             if (!sec.headerView) {
-                if (auto title = ds->tableViewTitleForHeaderInSection(*this, s)) {
-                    auto label = std::make_shared<Label>();
-                    label->setText(*title);
-                    label->setFont(Font::boldSystem(style_ == TableViewStyle::Plain ? 17 : 15));
-                    sec.headerView = label;
-                }
+                if (auto title = ds->tableViewTitleForHeaderInSection(*this, s))
+                    sec.headerView = titleHeader(*title, sec.header);
             }
             if (sec.headerView) {
                 sec.headerView->setFrame(sec.header);

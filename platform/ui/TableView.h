@@ -109,6 +109,7 @@ class TableView : public ScrollView {
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(IndexPath ip) const;
     std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
     std::vector<IndexPath> indexPathsForVisibleRows() const;
+    // A titled section's header is a view holding one Label with the title.
     std::shared_ptr<View> headerViewForSection(int section) const;
 
     void scrollToRowAtIndexPath(IndexPath ip, TableViewScrollPosition position, bool animated);
@@ -132,6 +133,7 @@ class TableView : public ScrollView {
   private:
     void computeGeometry();
     void layoutVisibleCells();
+    std::shared_ptr<View> titleHeader(const std::string& title, const Rect& frame) const;
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
     double headerHeightFor(int section) const;
     double footerHeightFor(int section) const;

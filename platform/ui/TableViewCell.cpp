@@ -97,7 +97,8 @@ void TableViewCell::layoutSubviews() {
         break;
     case TableViewCellStyle::Value1:
     case TableViewCellStyle::Value2:
-        textLabel_->setFrame({x, 0, w / 2, c.height()});
+        // Without a detail the text takes the whole width.
+        textLabel_->setFrame({x, 0, hasDetail ? w / 2 : w, c.height()});
         detailLabel_->setFrame({x + w / 2, 0, w / 2, c.height()});
         detailLabel_->setTextAlignment(style_ == TableViewCellStyle::Value1 ? TextAlignment::Right
                                                                             : TextAlignment::Left);

@@ -232,16 +232,12 @@ TEST_F(HomeTest, CrossPromotionButtonShowsOnceOutOfReview) {
 
 namespace {
 struct LibraryStandIn : ui::ViewController {};
-struct MoreStandIn : ui::ViewController {};
-struct AddWXStandIn : ui::ViewController {};
 } // namespace
 
 // Each button opens its screen; the wall button opens the SDK's wall over
 // the app, "pushFeed" the feedback screen.
 TEST_F(HomeTest, EachActionOpensItsScreen) {
     MainMenuViewController::setLibraryScreenFactory([] { return std::make_shared<LibraryStandIn>(); });
-    MainMenuViewController::setMoreScreenFactory([] { return std::make_shared<MoreStandIn>(); });
-    MainMenuViewController::setAddWXScreenFactory([] { return std::make_shared<AddWXStandIn>(); });
     auto wall = ui::View::make({0, 0, 320, 568});
     TolvekSDK::setRecommendWallViewFactory([wall] { return wall; });
     services::AnalyticsService::shared().setOnlineParams({{"reviewSwitch", "4"}});
@@ -256,8 +252,8 @@ TEST_F(HomeTest, EachActionOpensItsScreen) {
 
     const std::pair<const char*, const char*> table[] = {{"FunnyvoiceAction:", "MainViewController"},
                                                          {"FunnyVelnoritAction:", "LibraryStandIn"},
-                                                         {"aboutAction:", "MoreStandIn"},
-                                                         {"addWXAction:", "AddWXStandIn"},
+                                                         {"aboutAction:", "MoreViewController"},
+                                                         {"addWXAction:", "AddWXViewController"},
                                                          {"adWallShow:", "MainMenuViewController"}};
     for (auto [action, screen] : table) {
         SCOPED_TRACE(action);

@@ -1,0 +1,93 @@
+#include "app/OfferProduct.h"
+
+#include "app/CommentSlove.h"
+#include "app/PendingReward.h"
+#include "app/VoicePreset.h"
+#include "platform/core/UrlOpener.h"
+#include "platform/services/JsonReader.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The keys of the app's other awards (rating, feedback, shares).
+const char* const kOtherAwardKeys[] = {"goodAssessTime", "badAssessTime"};
+constexpr const char* kShareAwardPrefix = "shareTime-";
+
+std::string textOf(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+// A number as a phone's number description shows it: whole values without
+// a fraction ("50"), others in their shortest form ("12.5").
+std::string describe(double value) {
+    char buf[64];
+    if (std::trunc(value) == value && std::fabs(value) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", value);
+    else
+        std::snprintf(buf, sizeof buf, "%.15g", value);
+    return buf;
+}
+
+} // namespace
+
+std::vector<OfferProduct> OfferProduct::listFromParam(const std::optional<std::string>& text) {
+    std::vector<OfferProduct> offers;
+    if (!text) return offers;
+    auto value = services::JsonReader::parseJson(*text);
+    if (!value.is_object()) return offers;
+    auto stories = value.find("stories");
+    if (stories == value.end() || !stories->is_array()) return offers;
+    for (const auto& story : *stories)
+        if (story.is_object()) offers.push_back(fromJson(story));
+    return offers;
+}
+
+OfferProduct OfferProduct::fromJson(const nlohmann::json& story) {
+    OfferProduct offer;
+    if (!story.is_object()) return offer;
+    offer.id = textOf(story, "id");
+    offer.name = textOf(story, "name");
+    offer.summary = textOf(story, "summary");
+    offer.icon = textOf(story, "icon");
+    offer.downloadUrl = textOf(story, "downloadUrl");
+    auto score = story.find("score");
+    if (score != story.end() && (score->is_string() || (score->is_number() && !score->is_boolean())))
+        offer.score = *score;
+    return offer;
+}
+
+std::string OfferProduct::scoreText() const {
+    std::string shown;
+    double value = 0;
+    if (score.is_string()) {
+        shown = score.get<std::string>();
+        value = VoicePreset::floatValue(shown);
+    } else if (score.is_number()) {
+        value = score.get<double>();
+        shown = describe(value);
+    }
+    if (!std::isfinite(value) || value <= 0) return "";
+    return "送" + shown + "积分";
+}
+
+std::optional<std::string> OfferProduct::installProbeURL() const {
+    std::string url = id + "://";
+    auto scheme = core::UrlOpener::schemeOf(url);
+    if (!scheme || scheme->size() != id.size()) return std::nullopt;
+    return url;
+}
+
+std::optional<int> OfferProduct::awardPoints() const {
+    if (!isOfferKeyAllowed(name) || !installProbeURL()) return std::nullopt;
+    return PendingReward::pointsFromOutside(score);
+}
+
+bool OfferProduct::isOfferKeyAllowed(const std::string& name) {
+    if (name.empty() || !CommentSlove::isAwardKeyAllowed(name)) return false;
+    for (const char* key : kOtherAwardKeys)
+        if (name == key) return false;
+    return name.rfind(kShareAwardPrefix, 0) != 0;
+}

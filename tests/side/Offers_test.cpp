@@ -1,0 +1,199 @@
+#include "tests/side/MoreFixture.h"
+
+#include "platform/core/Files.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/components/RemoteImageView.h"
+#include "tests/support/LoopbackServer.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using testsupport::LoopbackServer;
+using testsupport::ScriptedReply;
+
+const char* const kInstallMessage = "安装完成后，再次进入应用即可获得积分奖励，若重复安装，不再提供奖励!";
+
+std::string bundleBytes(const std::string& name) {
+    auto path = core::Bundle::mainBundle().pathForResource(name);
+    std::ifstream in(path.value_or(""), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class Offers : public MoreTest {
+  protected:
+    void SetUp() override {
+        MoreTest::SetUp();
+        ui::RemoteImageView::clearCache();
+        for (int i = 1; i <= 3; ++i)
+            icons.reply("/" + std::to_string(i) + ".png",
+                        ScriptedReply(200, bundleBytes(std::to_string(i) + ".zip.jpg"), "image/jpeg"));
+    }
+    // The More screen with one offer made of the first test offer and `changes`.
+    void openWithOffer(const nlohmann::json& changes) {
+        auto offer = offers()["stories"][0];
+        for (auto& [key, value] : changes.items()) {
+            if (value.is_null())
+                offer.erase(key);
+            else
+                offer[key] = value;
+        }
+        params({{"moreProduct", nlohmann::json{{"stories", {offer}}}.dump()}});
+        openMore();
+    }
+
+    LoopbackServer icons;
+};
+
+TEST_F(Offers, RowsShowTheOffersWithTheirIconsAndPoints) {
+    params({{"moreProduct", offers(icons.baseUrl()).dump()}});
+    openMore();
+    ASSERT_EQ(table().numberOfRowsInSection(2), 3);
+    const char* titles[] = {"星际快跑", "开心阅读", "每日资讯"};
+    const char* scores[] = {"送50积分", "送30积分", ""};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        auto cell = offerCell(row);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->reuseIdentifier(), "cells");
+        EXPECT_EQ(cell->titleLabel->text(), titles[row]);
+        EXPECT_EQ(cell->detailLabel->text(), offers()["stories"][row]["summary"].get<std::string>());
+        EXPECT_EQ(cell->scroeLabel->text(), scores[row]);
+        EXPECT_EQ(cell->iconImageView->url(), icons.baseUrl() + "/" + std::to_string(row + 1) + ".png");
+        EXPECT_EQ(cell->iconImageView->layer().cornerRadius, 15);
+        EXPECT_TRUE(cell->iconImageView->clipsToBounds());
+    }
+    // The icons arrive and are drawn.
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
+        [&] {
+            for (int row = 0; row < 3; ++row)
+                if (!offerCell(row)->iconImageView->image()) return false;
+            return true;
+        },
+        10));
+    table().scrollToRowAtIndexPath({2, 2}, ui::TableViewScrollPosition::Bottom, false);
+    screenshot("more-offers.png");
+}
+
+// The score as it is shown: its text when it reads above 0, nothing otherwise.
+TEST_F(Offers, ScoreTextNeedsAPositiveScore) {
+    const std::pair<nlohmann::json, const char*> cases[] = {
+        {50, "送50积分"},
+        {"30", "送30积分"},
+        {12.5, "送12.5积分"},
+        {"8 points", "送8 points积分"},
+        {0, ""},
+        {"-3", ""},
+        {"abc", ""},
+        {nullptr, ""},
+        {true, ""},
+        {nlohmann::json::array({5}), ""},
+    };
+    for (const auto& [score, text] : cases) {
+        SCOPED_TRACE(score.dump());
+        nlohmann::json story = {{"name", "a"}};
+        if (!score.is_null()) story["score"] = score;
+        EXPECT_EQ(OfferProduct::fromJson(story).scoreText(), text);
+    }
+}
+
+TEST_F(Offers, MissingOrBadParameterLeavesTheSectionEmpty) {
+    const nlohmann::json cases[] = {nullptr,
+                                    "not json",
+                                    R"({"stories": 3})",
+                                    R"([{"name": "a"}])",
+                                    R"({"stories": [1, "two", null]})",
+                                    std::string(70, '[') + std::string(70, ']')};
+    for (const auto& param : cases) {
+        SCOPED_TRACE(param.dump());
+        params(param.is_null() ? nlohmann::json::object() : nlohmann::json{{"moreProduct", param}});
+        openMore();
+        EXPECT_EQ(table().numberOfRowsInSection(2), 0);
+        nav->popToRootViewControllerAnimated(false);
+    }
+}
+
+TEST_F(Offers, InstalledOfferSaysSoAndSetsNoReward) {
+    core::UrlOpener::shared().addInstalledScheme("starrun");
+    openWithOffer({});
+    tapRow(2, 0);
+    auto alert = lastAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "温馨提示");
+    EXPECT_EQ(alert->message(), "你已经安装了!");
+    ASSERT_EQ(alert->numberOfButtons(), 1);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+    EXPECT_FALSE(PendingReward::isSet());
+    alert->clickButtonAtIndex(0);
+    EXPECT_TRUE(openedURLs().empty());
+}
+
+// Not installed: the pending reward waits for the return, and "确定"
+// opens the download page.
+TEST_F(Offers, OfferNotInstalledSetsThePendingRewardAndOpensItsPage) {
+    openWithOffer({});
+    tapRow(2, 0);
+    EXPECT_EQ(pendingRewardKey, "星际快跑");
+    EXPECT_EQ(pendingRewardPoints, 50);
+    EXPECT_EQ(pendingRewardScheme, "starrun");
+    EXPECT_EQ(more->productAdd, "https://apps.velnorit.invalid/app/starrun");
+    auto alert = lastAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "温馨提示");
+    EXPECT_EQ(alert->message(), kInstallMessage);
+    EXPECT_TRUE(openedURLs().empty());
+    ASSERT_TRUE(driver.pressAlertButton("确定"));
+    EXPECT_EQ(openedURLs(), std::vector<std::string>{"https://apps.velnorit.invalid/app/starrun"});
+}
+
+// An offer whose name would overwrite another key, whose points are not a
+// positive amount in range, or whose install cannot be proved sets no
+// pending reward; its install page still opens when it is a web page.
+TEST_F(Offers, OffersThatEarnNothing) {
+    struct Case {
+        const char* name;
+        nlohmann::json changes;
+        bool pageOpens = true;
+    };
+    const Case cases[] = {
+        {"balance key", {{"name", "adWallScroes"}}},
+        {"recent list key", {{"name", "useArray"}}},
+        {"time away key", {{"name", "outSoftware"}}},
+        {"SDK key", {{"name", "adServerVideoConfig"}}},
+        {"rating award", {{"name", "goodAssessTime"}}},
+        {"share award", {{"name", "shareTime-WX"}}},
+        {"no name", {{"name", nullptr}}},
+        {"zero", {{"score", 0}}},
+        {"negative", {{"score", -5}}},
+        {"below one", {{"score", 0.5}}},
+        {"text", {{"score", "lots"}}},
+        {"too large", {{"score", 1e12}}},
+        {"no score", {{"score", nullptr}}},
+        {"no scheme", {{"id", nullptr}}},
+        {"not a scheme", {{"id", "star run"}}},
+        {"scheme with a path", {{"id", "starrun:/x"}}},
+        {"download by script", {{"downloadUrl", "javascript:alert(1)"}}, false},
+        {"download by file", {{"downloadUrl", "file:///etc/passwd"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingReward::set("", 0, "");
+        core::UrlOpener::shared().clearRequests();
+        openWithOffer(c.changes);
+        tapRow(2, 0);
+        if (c.pageOpens) {
+            EXPECT_FALSE(PendingReward::isSet());
+        }
+        ASSERT_TRUE(lastAlert());
+        EXPECT_EQ(lastAlert()->message(), kInstallMessage);
+        ASSERT_TRUE(driver.pressAlertButton("确定"));
+        EXPECT_EQ(openedURLs().size(), c.pageOpens ? 1u : 0u);
+        nav->popToRootViewControllerAnimated(false);
+    }
+}
+
+} // namespace
