@@ -188,4 +188,10 @@ TEST_F(InnerBrowserTest, TheToolsOpenOnlyWebLinksInTheSystemBrowser) {
                 << url.value_or("nil") << " " << headers.dump();
         }
     }
+    // The facade's recommend page goes the same way.
+    core::UrlOpener::shared().clearRequests();
+    sdk->openRecommendWebView();
+    auto opened = openedURLs();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].starts_with(server_.baseUrl() + "/api/getRecommendsWeb/?")) << opened[0];
 }
