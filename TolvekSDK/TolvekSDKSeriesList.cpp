@@ -8,6 +8,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Queue.h"
 #include "platform/core/Settings.h"
+#include "platform/services/JsonReader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageDecoder.h"
 #include <mutex>
@@ -35,12 +36,6 @@ std::string describe(core::HttpError error) {
     default:
         return "The network connection was lost.";
     }
-}
-
-std::optional<json> readReply(const std::string& body) {
-    json value = json::parse(body, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
 }
 
 bool isText(const json& item, const char* key) {
@@ -90,10 +85,11 @@ void TolvekSDKSeriesList::receive(const core::HttpResponse& response, const Tolv
     }
     if (response.status < 200 || response.status > 299 || response.body.empty())
         return deliver(handler, std::nullopt);
-    auto reply = readReply(response.body);
-    if (!reply || !reply->is_object()) return deliver(handler, std::nullopt);
-    auto data = reply->find("data");
-    if (data == reply->end() || !data->is_array()) return deliver(handler, std::nullopt);
+    // Text that is not JSON reads as null, which is no object either.
+    json reply = services::JsonReader::parseJson(response.body);
+    if (!reply.is_object()) return deliver(handler, std::nullopt);
+    auto data = reply.find("data");
+    if (data == reply.end() || !data->is_array()) return deliver(handler, std::nullopt);
     core::Queue::global(core::Queue::Priority::High)->async([handler, data = *data] {
         json list = withLocalIcons(data);
         core::Queue::main()->async([handler, list = std::move(list)]() mutable {
