@@ -176,7 +176,7 @@ void TolvekSDK::getTolvekSeriesRecommends(TolvekSDKSeriesHandler handler) {
     if (!isSingleton()) return;
     auto tools = lookup("com_corvantis_veltrumTools");
     if (!tools) return;
-    std::function<void(const std::string&)> pass = [handler](const std::string& text) {
+    TolvekSDKSeriesHandler pass = [handler](const std::optional<std::string>& text) {
         if (handler) handler(text);
     };
     tools->perform("getTolvekSeriesRecommends", {core::Value::ofBlock(pass)});

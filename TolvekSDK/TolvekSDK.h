@@ -21,7 +21,8 @@ using TolvekSDKCustomAdCompletion =
     std::function<void(const nlohmann::json& ad, const nlohmann::json& error)>;
 using TolvekSDKRecommendWallHandler =
     std::function<void(const nlohmann::json& items, const nlohmann::json& error)>;
-using TolvekSDKSeriesHandler = std::function<void(const std::string& json)>;
+// The series list as JSON text, or nothing when it could not be fetched.
+using TolvekSDKSeriesHandler = std::function<void(const std::optional<std::string>& json)>;
 
 class TolvekSDKDelegate {
   public:

@@ -96,8 +96,8 @@ TEST_F(FacadeOperationsTest, NativeWallIsAddedOnlyOutsideReview) {
 
 TEST_F(FacadeOperationsTest, ToolsOperationsForwardToTheToolsClass) {
     auto sdk = startSDK();
-    std::vector<std::string> series;
-    auto handler = [&](const std::string& text) { series.push_back(text); };
+    std::vector<std::optional<std::string>> series;
+    auto handler = [&](const std::optional<std::string>& text) { series.push_back(text); };
     // Absent tools class: nothing happens.
     sdk->getTolvekSeriesRecommends(handler);
     sdk->openMoreGameView();
@@ -115,12 +115,13 @@ TEST_F(FacadeOperationsTest, ToolsOperationsForwardToTheToolsClass) {
                                  "getTolvekSeriesRecommends <block>", "showMoreGameView",
                                  R"(openInnerBrowserAndHeaders "http://a.com/p?q=1" {"Referer":"x"})"}));
     // The block given to the tools class passes the series text on to the handler.
-    using Block = std::function<void(const std::string&)>;
+    using Block = TolvekSDKSeriesHandler;
     auto args = tools.argsOf(0);
     auto block = args.at(0).blockAs<Block>();
     ASSERT_TRUE(block);
     (*block)(R"([{"name":"s"}])");
-    EXPECT_EQ(series, std::vector<std::string>{R"([{"name":"s"}])"});
+    (*block)(std::nullopt);
+    EXPECT_EQ(series, (std::vector<std::optional<std::string>>{R"([{"name":"s"}])", std::nullopt}));
 
     TolvekSDK other;
     other.openMoreGameView();

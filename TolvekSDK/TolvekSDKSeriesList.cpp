@@ -1,0 +1,137 @@
+#include "TolvekSDK/TolvekSDKSeriesList.h"
+#include "TolvekSDK/TolvekSDKUtil.h"
+#include "TolvekSDK/TolvekSDKUtilInner.h"
+#include "TolvekSDK/com_corvantis_veltrumTools.h"
+#include "platform/core/Files.h"
+#include "platform/core/Http.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Queue.h"
+#include "platform/core/Settings.h"
+#include "platform/services/JsonReader.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageDecoder.h"
+#include <mutex>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Serialises "is the icon there yet? then write it", so a file once written
+// is never replaced, also when two lists are built at once.
+std::mutex iconWriteMutex;
+
+// The transport failure in words that name no server.
+std::string describe(core::HttpError error) {
+    switch (error) {
+    case core::HttpError::Timeout:
+        return "The request timed out.";
+    case core::HttpError::Connect:
+        return "Could not connect to the server.";
+    case core::HttpError::TooLarge:
+        return "The response exceeded the maximum allowed size.";
+    case core::HttpError::BadUrl:
+        return "unsupported URL";
+    default:
+        return "The network connection was lost.";
+    }
+}
+
+bool isText(const json& item, const char* key) {
+    auto it = item.find(key);
+    return it != item.end() && it->is_string();
+}
+
+std::string serverBase() {
+    std::string base = core::Settings::getString("recommendServer.base").value_or("");
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base;
+}
+
+} // namespace
+
+fs::path TolvekSDKSeriesList::iconFolder() {
+    return core::Paths::library() / "tolvekSeries";
+}
+
+fs::path TolvekSDKSeriesList::iconPath(const std::string& projectKey) {
+    return iconFolder() / (TolvekSDKUtilInner::md5(projectKey) + ".png");
+}
+
+std::string TolvekSDKSeriesList::stateOf(const std::string& projectKey, const std::string& ownIdentifier) {
+    long state = 0;
+    if (ui::Application::shared().canOpenURL(projectKey + "://")) state = 1;
+    if (projectKey == ownIdentifier) state = -1;
+    return std::to_string(state);
+}
+
+void TolvekSDKSeriesList::fetch(TolvekSDKSeriesHandler handler) {
+    std::string own = TolvekSDKUtil::getBundleIdentifer().value_or("");
+    auto request = core::HttpRequest::get(
+        serverBase() + kPath + "?projectKey=" + core::Http::percentEncode(own), {{"User-Agent", "iPhone"}});
+    request.timeout = TolvekSDKUtilInner::kRequestTimeout;
+    request.connectTimeout = TolvekSDKUtilInner::kConnectTimeout;
+    core::Http::sendAsync(
+        request, [handler](core::HttpResponse response) { receive(response, handler); }, core::Queue::main());
+}
+
+void TolvekSDKSeriesList::receive(const core::HttpResponse& response, const TolvekSDKSeriesHandler& handler) {
+    if (!handler) return;
+    if (!response.ok()) {
+        core::Log::info("Tolvek Recommend Connection Error:" + describe(response.error));
+        return deliver(handler, std::nullopt);
+    }
+    if (response.status < 200 || response.status > 299 || response.body.empty())
+        return deliver(handler, std::nullopt);
+    // Text that is not JSON reads as null, which is no object either.
+    json reply = services::JsonReader::parseJson(response.body);
+    if (!reply.is_object()) return deliver(handler, std::nullopt);
+    auto data = reply.find("data");
+    if (data == reply.end() || !data->is_array()) return deliver(handler, std::nullopt);
+    core::Queue::global(core::Queue::Priority::High)->async([handler, data = *data] {
+        json list = withLocalIcons(data);
+        core::Queue::main()->async([handler, list = std::move(list)]() mutable {
+            // Install states are read on the main thread, where the application lives.
+            std::string own = TolvekSDKUtil::getBundleIdentifer().value_or("");
+            for (auto& item : list)
+                item["state"] = stateOf(item["projectKey"].get<std::string>(), own);
+            deliver(handler, list.dump(-1, ' ', false, json::error_handler_t::replace));
+        });
+    });
+}
+
+json TolvekSDKSeriesList::withLocalIcons(const json& data) {
+    core::Files::createFolder(iconFolder());
+    json list = json::array();
+    for (const auto& item : data) {
+        if (!item.is_object() || !isText(item, "iconUrl") || !isText(item, "projectKey")) continue;
+        fs::path path = iconPath(item["projectKey"].get<std::string>());
+        cacheIcon(item["iconUrl"].get<std::string>(), path);
+        json delivered = item;
+        delivered["iconUrl"] = path.string();
+        list.push_back(std::move(delivered));
+    }
+    return list;
+}
+
+void TolvekSDKSeriesList::cacheIcon(const std::string& url, const fs::path& path) {
+    if (!com_corvantis_veltrumTools::isWebURL(url)) return;
+    auto request = core::HttpRequest::get(url);
+    request.maxReplyBytes = kMaxIconBytes;
+    request.timeout = TolvekSDKUtilInner::kRequestTimeout;
+    request.connectTimeout = TolvekSDKUtilInner::kConnectTimeout;
+    auto response = core::Http::send(request);
+    if (!response.ok() || response.status < 200 || response.status > 299 || response.body.empty()) return;
+    // Only a picture within the size caps is kept; its header is read before any pixel.
+    auto size = ui::ImageDecoder::dimensions(response.body);
+    if (!size || size->first > kMaxIconSide || size->second > kMaxIconSide) return;
+    if (!ui::ImageDecoder::decode(response.body)) return;
+    std::lock_guard lock(iconWriteMutex);
+    if (!core::Files::exists(path)) core::Files::writeAtomic(path, response.body);
+}
+
+void TolvekSDKSeriesList::deliver(const TolvekSDKSeriesHandler& handler, std::optional<std::string> text) {
+    handler(text);
+}
