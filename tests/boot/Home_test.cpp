@@ -1,6 +1,7 @@
 #include "tests/support/AppBoot.h"
 
 #include "TolvekSDK/TolvekSDK.h"
+#include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
 #include "TolvekSDK/TolvekSDKNotifications.h"
 #include "app/CommentSlove.h"
 #include "app/PendingReward.h"
@@ -230,16 +231,9 @@ TEST_F(HomeTest, CrossPromotionButtonShowsOnceOutOfReview) {
     EXPECT_TRUE(home().applicationRecommend->isHidden());
 }
 
-namespace {
-struct LibraryStandIn : ui::ViewController {};
-} // namespace
-
 // Each button opens its screen; the wall button opens the SDK's wall over
 // the app, "pushFeed" the feedback screen.
 TEST_F(HomeTest, EachActionOpensItsScreen) {
-    MainMenuViewController::setLibraryScreenFactory([] { return std::make_shared<LibraryStandIn>(); });
-    auto wall = ui::View::make({0, 0, 320, 568});
-    TolvekSDK::setRecommendWallViewFactory([wall] { return wall; });
     services::AnalyticsService::shared().setOnlineParams({{"reviewSwitch", "4"}});
     sdkOutOfReview();
     // A later run, rated already: neither the guide nor the rating dialog covers the buttons.
@@ -251,7 +245,7 @@ TEST_F(HomeTest, EachActionOpensItsScreen) {
     screenshot("home-all-buttons.png");
 
     const std::pair<const char*, const char*> table[] = {{"FunnyvoiceAction:", "MainViewController"},
-                                                         {"FunnyVelnoritAction:", "LibraryStandIn"},
+                                                         {"FunnyVelnoritAction:", "FunnySoundViewController"},
                                                          {"aboutAction:", "MoreViewController"},
                                                          {"addWXAction:", "AddWXViewController"},
                                                          {"adWallShow:", "MainMenuViewController"}};
@@ -264,8 +258,15 @@ TEST_F(HomeTest, EachActionOpensItsScreen) {
     }
     EXPECT_EQ(nav().viewControllers().size(), 1u);
 
+    auto walls = [&] {
+        int n = 0;
+        for (const auto& v : nav().view()->subviews())
+            n += std::dynamic_pointer_cast<TolvekSDKNativeRecommendWallView>(v) != nullptr;
+        return n;
+    };
+    ASSERT_EQ(walls(), 0);
     ASSERT_TRUE(driver_.tap(driver_.viewWithAction("showADWall:")));
-    EXPECT_EQ(wall->superview(), nav().view());
+    EXPECT_EQ(walls(), 1);
     EXPECT_EQ(nav().viewControllers().size(), 1u);
 
     home().pushFeed();
