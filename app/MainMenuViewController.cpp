@@ -5,6 +5,7 @@
 #include "app/CommentSlove.h"
 #include "app/MainViewController.h"
 #include "app/PendingReward.h"
+#include "app/WebAddress.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Queue.h"
 #include "platform/core/Settings.h"
@@ -76,16 +77,11 @@ ui::Rect splashRestFrame(double screenHeight) {
     return screenHeight == 480 ? ui::Rect{41, 28, 237, 190} : ui::Rect{38, 51, 245, 195};
 }
 
-bool isWebAddress(const std::string& url) {
-    auto scheme = core::UrlOpener::schemeOf(url);
-    return scheme && (*scheme == "http" || *scheme == "https");
-}
-
-// The user accepted the rating dialog: the award waits for the return from the store.
+// The user accepted the rating dialog: the award waits for the return from
+// the store, and only when the store's page could be opened.
 void goRate() {
-    PendingReward::set(kRatingKey, kRatingPoints, "");
-    auto url = core::Settings::getString("appStore.pageUrl").value_or("");
-    if (isWebAddress(url)) ui::Application::shared().openURL(url);
+    if (WebAddress::open(core::Settings::getString("appStore.pageUrl").value_or("")))
+        PendingReward::set(kRatingKey, kRatingPoints, "");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/CommentSlove.h"
 #include "app/PendingReward.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/render/Renderer.h"
@@ -273,4 +274,21 @@ TEST_F(HomeTest, EachActionOpensItsScreen) {
     advance(0.5);
     EXPECT_EQ(topScreen()->className(), "FeedbackScreen");
     EXPECT_EQ(services::FeedbackService::shared().lastAppKey(), "000000000000000000000000");
+}
+
+// With a store address that cannot be opened, accepting the rating dialog
+// leaves no reward waiting for the return.
+TEST_F(HomeTest, RatingWithoutAStorePageSetsNoReward) {
+    setenv(core::Settings::environmentName("appStore.pageUrl").c_str(), "itms-apps://app/velnorit", 1);
+    defaults().setFloat("AppVersion", 3);
+    launch();
+    auto dialog = shownDialog();
+    ASSERT_TRUE(dialog);
+    advance(1.0);
+    core::UrlOpener::shared().clearRequests();
+    ASSERT_TRUE(driver_.tap(dialog->button(1)));
+    advance(0.3);
+    EXPECT_TRUE(core::UrlOpener::shared().requests().empty());
+    EXPECT_FALSE(PendingReward::isSet());
+    unsetenv(core::Settings::environmentName("appStore.pageUrl").c_str());
 }
