@@ -3,6 +3,7 @@
 #include "TolvekSDK/TolvekSDKUtilInner.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Http.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
 #include "platform/core/Settings.h"
@@ -79,12 +80,13 @@ void fetch(const std::string& path, const std::string& storageKey, void (*deal)(
             if (!response.ok()) {
                 core::Log::info(describe(response.error));
             } else if (!response.body.empty()) {
-                json value = json::parse(response.body, nullptr, false);
-                if (value.is_discarded()) {
+                auto value = core::Json::read(response.body);
+                if (!value) {
                     core::Log::info("The data couldn't be read because it isn't in the correct format.");
-                } else if (value.is_object()) {
-                    // The defaults refuse values with nulls; such a reply counts as failed.
-                    stored = core::UserDefaults::standardUserDefaults().setObject(storageKey, value);
+                } else if (value->is_object()) {
+                    // The defaults refuse values with nulls or nested too deep to read back;
+                    // such a reply counts as failed.
+                    stored = core::UserDefaults::standardUserDefaults().setObject(storageKey, *value);
                     if (stored) core::Queue::main()->async(deal);
                 }
             }

@@ -8,8 +8,11 @@
 #include "platform/core/Group.h"
 #include "platform/core/Http.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include <algorithm>
+#include <atomic>
 
 using nlohmann::json;
 
@@ -20,9 +23,16 @@ constexpr const char* kActiveKey = "com.corvantis.tolveksdk.active";
 std::mutex builderMutex;
 TolvekSDKServerCenter::WallCacheBuilder wallCacheBuilder = TolvekSDKRecommendWallCache::build;
 
-std::optional<json> send(int type) {
+std::atomic<double> startupDeadlineSeconds{TolvekSDKUtilInner::kStartupDeadline};
+
+// Sends a request of the kind; `budget`, when given, caps the seconds it may take.
+std::optional<json> send(int type, std::optional<double> budget = std::nullopt) {
     auto request = TolvekSDKUtilInner::getSDKRequestByTypeWithObj(type, nullptr);
     if (!request) return std::nullopt;
+    if (budget) {
+        request->timeout = std::min(request->timeout, *budget);
+        request->connectTimeout = std::min(request->connectTimeout, *budget);
+    }
     return TolvekSDKServerReply::dataOf(core::Http::send(*request), type);
 }
 
@@ -64,10 +74,15 @@ void TolvekSDKServerCenter::LoadData() {
 
     connectQueue_ = core::Queue::serial("TolvekSDKServerConnect");
     auto group = core::Group::create();
+    // One deadline for the whole sequence, so a silent server cannot hold
+    // "all fetched" back for five request timeouts.
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(startupDeadlineSeconds.load()));
     for (int type : {TolvekSDKRequestReviewSwitch, TolvekSDKRequestOnlineParameters, TolvekSDKRequestCustomAd,
                      TolvekSDKRequestRecommendWall, TolvekSDKRequestPlatformAdConfig}) {
         auto self = shared_from_this();
-        group->async(connectQueue_, [self, type] { self->fetch(type); });
+        group->async(connectQueue_, [self, type, deadline] { self->fetch(type, deadline); });
     }
     auto self = shared_from_this();
     group->notify(core::Queue::main(), [self] { self->finishStartup(); });
@@ -87,8 +102,18 @@ void TolvekSDKServerCenter::sendInstallReport() {
     });
 }
 
-void TolvekSDKServerCenter::fetch(int type) {
-    if (auto data = send(type)) onFetched(type, *data);
+void TolvekSDKServerCenter::setStartupDeadline(double seconds) {
+    startupDeadlineSeconds = seconds;
+}
+
+void TolvekSDKServerCenter::fetch(int type, std::chrono::steady_clock::time_point deadline) {
+    double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    // Below a few milliseconds a request could not even connect (and 0 would mean no limit).
+    if (left < 0.01) {
+        core::Log::debug("TolvekSDK: request kind " + std::to_string(type) + " past the start-up deadline");
+        return;
+    }
+    if (auto data = send(type, left)) onFetched(type, *data);
 }
 
 void TolvekSDKServerCenter::onFetched(int type, const json& data) {
@@ -97,8 +122,8 @@ void TolvekSDKServerCenter::onFetched(int type, const json& data) {
     switch (type) {
     case TolvekSDKRequestReviewSwitch: {
         auto it = data.find("isInReviewing");
-        if (it == data.end() || !it->is_number()) return;
-        bool review = static_cast<long long>(it->get<double>()) != 0;
+        if (it == data.end() || !TolvekSDKUtilInner::isNumber(*it)) return;
+        bool review = TolvekSDKUtilInner::integerOf(*it) != 0;
         core::Queue::main()->async([&center, review] {
             center.post(TolvekSDKReviewSwitchNotification, {{"isReview", review}});
         });
@@ -155,9 +180,7 @@ void TolvekSDKServerCenter::finishStartup() {
 
 bool TolvekSDKServerCenter::fetchReviewStatus() const {
     json v = reivewCondition();
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number()) return static_cast<long long>(v.get<double>()) != 0;
-    return false;
+    return TolvekSDKUtilInner::integerOf(v) != 0;
 }
 
 json TolvekSDKServerCenter::getOnlineParameterByKey(const std::string& name) const {
@@ -195,7 +218,7 @@ void TolvekSDKServerCenter::applyCustomAdCloseCompletionHandler(const std::strin
     if (adShowing) return;
     adShowing = true;
     auto showType = record.find("showType");
-    if (showType == record.end() || !showType->is_number()) {
+    if (showType == record.end() || !TolvekSDKUtilInner::isNumber(*showType)) {
         adShowing = false;
         done(nullptr);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Queue.h"
 #include "platform/ui/AlertView.h"
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,13 +53,17 @@ class TolvekSDKServerCenter : public ui::AlertViewDelegate,
     std::optional<std::string> a_url, a_p_key;
 
     static void setWallCacheBuilder(WallCacheBuilder builder);
+    // Seconds the five start-up fetches may take together (tests shorten it);
+    // read when the fetches start.
+    static void setStartupDeadline(double seconds);
 
     TolvekSDKServerCenter() = default;
 
   private:
     void LoadData();
     void sendInstallReport();
-    void fetch(int type);
+    // Past the deadline the fetch counts as failed without a request.
+    void fetch(int type, std::chrono::steady_clock::time_point deadline);
     void onFetched(int type, const nlohmann::json& data);
     void customAdArrived(const nlohmann::json& ad);
     void finishStartup();

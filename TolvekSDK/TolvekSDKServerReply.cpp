@@ -1,5 +1,7 @@
 #include "TolvekSDK/TolvekSDKServerReply.h"
 #include "TolvekSDK/TolvekSDKRequestType.h"
+#include "TolvekSDK/TolvekSDKUtilInner.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 using nlohmann::json;
@@ -20,6 +22,11 @@ bool hasExpectedType(const json& data, int type) {
     }
 }
 
+// A reply dropped without a message still leaves its reason at debug level.
+void dropped(int type, const std::string& reason) {
+    core::Log::debug("TolvekSDK: reply of request kind " + std::to_string(type) + " dropped: " + reason);
+}
+
 } // namespace
 
 std::string TolvekSDKServerReply::placeOf(int type) {
@@ -38,24 +45,36 @@ std::string TolvekSDKServerReply::placeOf(int type) {
 }
 
 void TolvekSDKServerReply::reportError(long code, const std::string& reason, const std::string& place) {
-    core::Log::info("TolvekSDKServerError:{\n\tcode:" + std::to_string(code) + "\n\treason:" + reason +
-                    "\n\tplace:" + place + "\n}");
+    core::Log::info("TolvekSDKServerError:{\n\tcode:" + std::to_string(code) +
+                    "\n\treason:" + core::Log::safeText(reason) + "\n\tplace:" + place + "\n}");
 }
 
 std::optional<json> TolvekSDKServerReply::dataOf(const core::HttpResponse& response, int type) {
-    if (!response.ok() || response.body.empty()) return std::nullopt;
-    json reply = json::parse(response.body, nullptr, false);
-    if (!reply.is_object()) return std::nullopt;
-    auto code = reply.find("code");
-    bool numeric = code != reply.end() && code->is_number();
-    if (numeric && code->get<double>() >= 1000 && code->get<double>() < 1001) {
-        auto data = reply.find("data");
-        if (data != reply.end() && hasExpectedType(*data, type)) return *data;
+    if (!response.ok()) {
+        dropped(type, response.message);
         return std::nullopt;
     }
-    auto message = reply.find("message");
+    if (response.body.empty()) {
+        dropped(type, "empty body");
+        return std::nullopt;
+    }
+    std::string why;
+    auto reply = core::Json::read(response.body, core::Json::kMaxBytes, &why);
+    if (!reply || !reply->is_object()) {
+        dropped(type, reply ? "not a JSON object" : why);
+        return std::nullopt;
+    }
+    auto code = reply->find("code");
+    bool numeric = code != reply->end() && TolvekSDKUtilInner::isNumber(*code);
+    long long value = numeric ? TolvekSDKUtilInner::integerOf(*code) : 0;
+    if (numeric && value == 1000) {
+        auto data = reply->find("data");
+        if (data != reply->end() && hasExpectedType(*data, type)) return *data;
+        return std::nullopt;
+    }
+    auto message = reply->find("message");
     std::string place = placeOf(type);
-    if (numeric && message != reply.end() && message->is_string() && !place.empty())
-        reportError(static_cast<long>(code->get<double>()), message->get<std::string>(), place);
+    if (numeric && message != reply->end() && message->is_string() && !place.empty())
+        reportError(static_cast<long>(value), message->get<std::string>(), place);
     return std::nullopt;
 }

@@ -103,7 +103,12 @@ void TolvekSDKUtilInner::showAlertWithTitleAndMessage(const std::string& title, 
         core::Queue::main()->async(show);
 }
 
+bool TolvekSDKUtilInner::isNumber(const nlohmann::json& value) {
+    return value.is_number() || value.is_boolean();
+}
+
 long long TolvekSDKUtilInner::integerOf(const nlohmann::json& value) {
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
     if (value.is_number_integer())
         return value.is_number_unsigned() && value.get<uint64_t>() > INT64_MAX ? 0 : value.get<long long>();
     if (value.is_number()) {

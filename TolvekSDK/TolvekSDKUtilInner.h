@@ -24,8 +24,11 @@ class TolvekSDKUtilInner {
     // A one-button alert; shown on the main thread whatever thread asks.
     static void showAlertWithTitleAndMessage(const std::string& title, const std::string& message);
     static std::string md5(const std::string& text);
-    // A JSON number (or numeric text) as a whole number, cut toward zero; 0
-    // for anything else and for numbers no 64-bit integer can hold.
+    // Whether a reply value is a number as the phone's JSON reader gives
+    // numbers: JSON numbers and the booleans (false 0, true 1).
+    static bool isNumber(const nlohmann::json& value);
+    // A JSON number, boolean (0/1) or numeric text as a whole number, cut
+    // toward zero; 0 for anything else and for numbers no 64-bit integer can hold.
     static long long integerOf(const nlohmann::json& value);
 
     // The request of a kind, ready to send; nullopt when none can be built.
@@ -48,4 +51,6 @@ class TolvekSDKUtilInner {
     // Seconds a request to the SDK server may take in all.
     static constexpr double kRequestTimeout = 15.0;
     static constexpr double kConnectTimeout = 8.0;
+    // Seconds the start-up fetches may take together.
+    static constexpr double kStartupDeadline = 30.0;
 };

@@ -4,6 +4,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Plist.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -84,17 +85,25 @@ int64_t CommentSlove::wholeSeconds(double secondsSince1970) {
 }
 
 bool CommentSlove::isAwardKeyAllowed(const std::string& key) {
-    return std::none_of(std::begin(kReservedKeys), std::end(kReservedKeys),
-                        [&](const char* reserved) { return key == reserved; });
+    return !key.empty() && std::none_of(std::begin(kReservedKeys), std::end(kReservedKeys),
+                                        [&](const char* reserved) { return key == reserved; });
 }
 
 bool CommentSlove::awardAllowed(const std::string& key, int points) {
+    // Keys may come from a server (an offer's name): logged only as safe text.
     if (!isAwardKeyAllowed(key)) {
-        core::Log::warn("award refused: \"" + key + "\" is one of the app's own keys");
+        core::Log::warn("award refused: \"" + core::Log::safeText(key) + "\" is no award key");
+        return false;
+    }
+    auto stored = defaults().objectForKey(key);
+    if (!stored.is_null() && !core::Plist::dateOf(stored)) {
+        core::Log::warn("award refused: \"" + core::Log::safeText(key) +
+                        "\" holds something other than a date");
         return false;
     }
     if (points <= 0) {
-        core::Log::warn("award refused: " + std::to_string(points) + " points for \"" + key + "\"");
+        core::Log::warn("award refused: " + std::to_string(points) + " points for \"" +
+                        core::Log::safeText(key) + "\"");
         return false;
     }
     return true;

@@ -54,8 +54,10 @@ class CommentSlove {
 
     // The balance ("adWallScroes", 0 when absent).
     static float scroes();
-    // Whether `key` may be used as an award key: it must not be one of the
-    // app's own user-defaults keys, which an award would overwrite.
+    // Whether `key` may be used as an award key: not empty, and not one of
+    // the app's or the SDK's user-defaults keys, which an award would
+    // overwrite. An award is also refused while its key holds anything but
+    // a date.
     static bool isAwardKeyAllowed(const std::string& key);
     // Whole seconds since 1970 of a date (truncated toward zero).
     static int64_t wholeSeconds(double secondsSince1970);

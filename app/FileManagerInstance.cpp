@@ -4,6 +4,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
 #include "platform/core/Group.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
@@ -32,13 +33,9 @@ std::string archiveName(int n) {
     return std::to_string(n) + ".zip";
 }
 
-// The file's JSON; nullopt when it is missing or not JSON.
+// The file's JSON; nullopt when it is missing, not JSON, or too large or deep.
 std::optional<json> readJson(const fs::path& path) {
-    auto text = core::Files::read(path);
-    if (!text) return std::nullopt;
-    json value = json::parse(*text, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    return core::Json::readFile(path);
 }
 
 bool writeJson(const fs::path& path, const json& value) {

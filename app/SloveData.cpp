@@ -4,6 +4,7 @@
 #include "app/StringUtil.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Queue.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
@@ -106,10 +107,12 @@ void SloveData::handleReply(const std::string& responseText, const std::string& 
         sendToQQAndImageAndNeedAdd(*url, imageName, true);
 }
 
+// The user gets one plain text; the reason, which names no server, goes to the log.
 void SloveData::handleFailure(const std::string& description) {
     ui::ActivityHud::removeActivity();
+    core::Log::warn("upload failed: " + core::Log::safeText(description));
     showAlertTitleAndMessegeAndDelegateAndCancelButtonTitleAndOtherButtonTitles(
-        localized("AlertTitle"), description, {}, localized("AlertOKButton"), std::nullopt);
+        localized("AlertTitle"), localized("UploadFailed"), {}, localized("AlertOKButton"), std::nullopt);
 }
 
 void SloveData::sendWXAndFilePathAndImage(int scene, const std::string& url, const std::string& imageName) {

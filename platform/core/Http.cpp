@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <strings.h>
 #include <system_error>
 
@@ -21,18 +22,38 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// Parses the URL the way the transfer will and accepts http and https only.
-bool isHttpUrl(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
-    char* scheme = nullptr;
-    char* host = nullptr;
-    bool ok = curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-              curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host[0] != '\0' &&
-              (equalsNoCase(scheme, "http") || equalsNoCase(scheme, "https"));
-    curl_free(scheme);
-    curl_free(host);
-    return ok;
+// Scheme, host and port of a URL, as the transfer reads it.
+struct Origin {
+    std::string scheme, host, port;
+    bool operator==(const Origin& o) const {
+        return equalsNoCase(scheme, o.scheme) && equalsNoCase(host, o.host) && port == o.port;
+    }
+};
+
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(url, which, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+    std::string out(text);
+    curl_free(text);
+    return out;
+}
+
+// The origin of `url`, read relative to `base` when one is given (a
+// redirect's Location); nullopt unless it is an http(s) URL with a host.
+std::optional<Origin> originOf(const std::string& url, const std::string& base = {}) {
+    UrlHandle parsed(curl_url(), curl_url_cleanup);
+    if (!parsed) return std::nullopt;
+    if (!base.empty() && curl_url_set(parsed.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
+    auto scheme = part(parsed.get(), CURLUPART_SCHEME);
+    auto host = part(parsed.get(), CURLUPART_HOST);
+    auto port = part(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!scheme || !host || host->empty() || !port) return std::nullopt;
+    if (!equalsNoCase(*scheme, "http") && !equalsNoCase(*scheme, "https")) return std::nullopt;
+    return Origin{*scheme, *host, *port};
 }
 
 // Loopback never goes through a proxy; the environment's own exceptions still hold.
@@ -55,7 +76,8 @@ bool hasLineBreak(std::string_view text) {
 // Everything one transfer owns; freed when it goes out of scope.
 class Transfer {
   public:
-    explicit Transfer(const HttpRequest& request) : request_(request), curl_(curl_easy_init()) {}
+    Transfer(const HttpRequest& request, Origin origin)
+        : request_(request), origin_(std::move(origin)), curl_(curl_easy_init()) {}
     ~Transfer() {
         curl_slist_free_all(headers_);
         curl_mime_free(mime_);
@@ -151,7 +173,6 @@ class Transfer {
         curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!request_.caFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, request_.caFile.c_str());
-        curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
         curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
@@ -179,16 +200,40 @@ class Transfer {
         auto& headers = transfer->response_.headers;
         if (line.starts_with("HTTP/")) {
             headers.clear(); // a new reply begins (after a redirect or a 100)
+            transfer->replyStatus_ = statusOf(line);
         } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
             std::string_view value = line.substr(colon + 1);
             while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
                 value.remove_prefix(1);
-            headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+            std::string_view name = line.substr(0, colon);
+            if (equalsNoCase(name, "Location") && !transfer->mayFollow(std::string(value))) {
+                transfer->redirectRefused_ = true;
+                return 0; // aborts the transfer before curl follows
+            }
+            headers.emplace_back(std::string(name), std::string(value));
         }
         return bytes;
     }
 
+    static long statusOf(std::string_view line) {
+        auto space = line.find(' ');
+        if (space == std::string_view::npos) return 0;
+        return std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
+    }
+
+    // Redirects stay on the request's own scheme, host and port, so the
+    // request's headers (credentials among them) never reach another server
+    // and https never turns into http.
+    bool mayFollow(const std::string& location) const {
+        if (replyStatus_ < 300 || replyStatus_ > 399 || replyStatus_ == 304) return true;
+        char* current = nullptr;
+        curl_easy_getinfo(curl_, CURLINFO_EFFECTIVE_URL, &current);
+        auto target = originOf(location, current ? current : request_.url);
+        return target && *target == origin_;
+    }
+
     HttpError errorKind(CURLcode code) const {
+        if (redirectRefused_) return HttpError::Redirect;
         if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) return HttpError::TooLarge;
         switch (code) {
         case CURLE_OPERATION_TIMEDOUT:
@@ -205,10 +250,12 @@ class Transfer {
         }
     }
 
+    // curl's general text for the code: its detailed text names the host and port.
     std::string errorText(CURLcode code) const {
+        if (redirectRefused_) return "redirect to another server or scheme refused";
         if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED)
             return "reply larger than " + std::to_string(request_.maxReplyBytes) + " bytes";
-        return errorBuffer_[0] ? std::string(errorBuffer_) : std::string(curl_easy_strerror(code));
+        return curl_easy_strerror(code);
     }
 
     HttpResponse fail(HttpError kind, std::string message) {
@@ -219,13 +266,15 @@ class Transfer {
     }
 
     const HttpRequest& request_;
+    Origin origin_;
     CURL* curl_;
     curl_slist* headers_ = nullptr;
     curl_mime* mime_ = nullptr;
     HttpResponse response_;
     bool tooLarge_ = false;
+    bool redirectRefused_ = false;
+    long replyStatus_ = 0;
     std::string failure_;
-    char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 
 } // namespace
@@ -245,13 +294,14 @@ HttpRequest HttpRequest::post(std::string url, Pairs headers) {
 
 HttpResponse Http::send(const HttpRequest& request) {
     initCurlOnce();
-    if (!isHttpUrl(request.url)) {
+    auto origin = originOf(request.url);
+    if (!origin) {
         HttpResponse response;
         response.error = HttpError::BadUrl;
         response.message = "not a valid http or https URL";
         return response;
     }
-    return Transfer(request).run();
+    return Transfer(request, std::move(*origin)).run();
 }
 
 void Http::sendAsync(HttpRequest request, Completion completion, std::shared_ptr<Queue> replyQueue) {

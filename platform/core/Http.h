@@ -13,7 +13,8 @@ namespace core {
 
 // HTTP(S) over libcurl: only http:// and https:// URLs, certificates checked,
 // timeouts and a reply size cap on every request, proxies skipped for
-// loopback. Header values are never logged.
+// loopback. Redirects are followed only to the request's own scheme, host
+// and port. Header values are never logged.
 class Http {
   public:
     using Completion = std::function<void(HttpResponse)>;

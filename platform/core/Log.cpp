@@ -55,6 +55,44 @@ void Log::write(Level level, std::string_view text) {
     std::fprintf(stderr, "[%s] %.*s\n", name(level), static_cast<int>(text.size()), text.data());
 }
 
+void Log::announce(Level level, std::string_view text) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.sink && level >= s.level) s.sink(level, std::string(text));
+    std::fprintf(stderr, "[%s] %.*s\n", name(level), static_cast<int>(text.size()), text.data());
+}
+
+std::string Log::safeText(std::string_view text, size_t maxBytes) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::string piece;
+        size_t used = 1;
+        if (c == '\n') {
+            piece = "\\n";
+        } else if (c == '\r') {
+            piece = "\\r";
+        } else if (c == '\t') {
+            piece = "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            piece = {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
+        } else {
+            // A character's UTF-8 bytes stay together, so a cut never splits one.
+            while (used < 4 && i + used < text.size() &&
+                   (static_cast<unsigned char>(text[i + used]) & 0xC0) == 0x80 && (c & 0xC0) == 0xC0)
+                ++used;
+            piece = text.substr(i, used);
+        }
+        if (out.size() + piece.size() > maxBytes) break;
+        out += piece;
+        i += used;
+    }
+    if (i < text.size()) out += "...";
+    return out;
+}
+
 void Log::setLevel(Level level) {
     auto& s = state();
     std::lock_guard lock(s.mutex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,15 @@ class Log {
     static void warn(std::string_view text) { write(Level::Warn, text); }
     static void error(std::string_view text) { write(Level::Error, text); }
     static void write(Level level, std::string_view text);
+    // Writes to the log and, even when a sink takes the log, to stderr: for
+    // what the person running the program must see (a broken settings file).
+    static void announce(Level level, std::string_view text);
+
+    // Text from outside the process (a server's message, a key from a reply)
+    // made fit for one log line: control characters escaped ("\n", "\x1b"),
+    // cut to `maxBytes` at a character boundary with "..." after the cut.
+    static constexpr size_t kMaxOutsideBytes = 512;
+    static std::string safeText(std::string_view text, size_t maxBytes = kMaxOutsideBytes);
 
     // Default Info; env VELNORIT_LOG_LEVEL (debug/info/warn/error) sets the start value.
     static void setLevel(Level level);

@@ -15,8 +15,10 @@ namespace core {
 //      with every character other than a letter or digit turned into "_"
 //      ("fileServer.base" -> VELNORIT_FILESERVER_BASE). An environment value
 //      is a text.
-// The files are read at every call, so changes show at once. Values are
-// secrets as far as logging goes: nothing here logs them, and callers must not.
+// The files are read at every call, so changes show at once. A file that
+// is not a JSON object is left out, and said so once on stderr and in the
+// log, naming the file. Values are secrets as far as logging goes: nothing
+// here logs them, and callers must not.
 class Settings {
   public:
     // The value for the key; nullopt when no layer has it.

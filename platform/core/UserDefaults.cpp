@@ -2,6 +2,7 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Plist.h"
@@ -19,7 +20,15 @@ using json = nlohmann::json;
 
 const char* kDefaultIdentifier = "com.corvantis.velnorit";
 
-bool storable(const json& v) {
+// The file's own object is one level, so a value may be one level less
+// deep than what the reading accepts, and the file always reads back.
+constexpr int kMaxValueDepth = Json::kMaxDepth - 1;
+// The file holds every value; it may be larger than one reply.
+constexpr size_t kMaxFileBytes = 64u << 20;
+
+// Whether a property list can hold the value. `depth` counts the containers
+// around it; the walk stops at the limit, so it never runs deep.
+bool storable(const json& v, int depth = 0) {
     switch (v.type()) {
     case json::value_t::null:
     case json::value_t::binary:
@@ -29,8 +38,9 @@ bool storable(const json& v) {
         return std::isfinite(v.get<double>());
     case json::value_t::array:
     case json::value_t::object:
+        if (depth >= kMaxValueDepth) return false;
         for (const auto& item : v)
-            if (!storable(item)) return false;
+            if (!storable(item, depth + 1)) return false;
         return true;
     default:
         return true;
@@ -102,9 +112,9 @@ void UserDefaults::loadLocked() {
     values_ = json::object();
     auto text = Files::read(path_);
     if (!text) return;
-    auto doc = json::parse(*text, nullptr, false);
-    if (doc.is_object()) {
-        values_ = std::move(doc);
+    auto doc = Json::read(*text, kMaxFileBytes);
+    if (doc && doc->is_object()) {
+        values_ = std::move(*doc);
         return;
     }
     // Keep the unreadable file for inspection and start afresh.
@@ -120,7 +130,7 @@ void UserDefaults::loadLocked() {
 
 bool UserDefaults::writeLocked() {
     Files::createFolder(path_.parent_path());
-    dirty_ = !Files::writeAtomic(path_, values_.dump(1, '\t'));
+    dirty_ = !Files::writeAtomic(path_, values_.dump());
     if (dirty_) Log::warn("user defaults: could not write " + path_.filename().string());
     return !dirty_;
 }

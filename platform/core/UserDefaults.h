@@ -15,6 +15,7 @@ namespace core {
 // list holds: texts, numbers, booleans, arrays, dictionaries and dates; a
 // date is the tagged object {"$date": seconds since 1970} (see Plist).
 //
+// The file is compact JSON, read through core::Json.
 // Every change is written to the file at once, whole, through a temporary
 // file and a rename; `synchronize` only retries a write that failed. A file
 // that cannot be parsed is moved aside as "<name>.corrupt" (or
@@ -40,8 +41,9 @@ class UserDefaults {
     std::optional<double> dateForKey(const std::string& key); // seconds since 1970
 
     // Stores a value; null removes the key. A value that a property list
-    // cannot hold (a null inside it, a non-finite number) is refused: false,
-    // and nothing changes.
+    // cannot hold (a null inside it, a non-finite number) or that is nested
+    // deeper than the file can be read back with (63 levels) is refused:
+    // false, and nothing changes.
     bool setObject(const std::string& key, const nlohmann::json& value);
     void setInteger(const std::string& key, int64_t value);
     void setFloat(const std::string& key, float value);

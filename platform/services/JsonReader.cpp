@@ -1,11 +1,11 @@
 #include "platform/services/JsonReader.h"
 
+#include "platform/core/Json.h"
+
 namespace services {
 
 nlohmann::json JsonReader::parseJson(std::string_view text) {
-    auto value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) return nullptr;
-    return value;
+    return core::Json::read(text).value_or(nullptr);
 }
 
 } // namespace services

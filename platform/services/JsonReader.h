@@ -6,10 +6,11 @@
 
 namespace services {
 
-// Parses JSON text without throwing.
+// Parses JSON text from outside without throwing, through core::Json
+// (size and depth capped).
 class JsonReader {
   public:
-    // The parsed value; null (discarded) when the text is not JSON.
+    // The parsed value; null when the text is not JSON or is refused.
     static nlohmann::json parseJson(std::string_view text);
 };
 

@@ -6,7 +6,7 @@
 // with another copy of stb_image in the program.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#define STBI_MAX_DIMENSIONS 8192
+#define STBI_MAX_DIMENSIONS 4096
 #define STBI_NO_STDIO
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -31,10 +31,17 @@ const stbi_uc* data(std::string_view bytes) {
     return reinterpret_cast<const stbi_uc*>(bytes.data());
 }
 
+// Reads the header only: a picture within the cap on both sides may be decoded.
+bool withinCap(std::string_view bytes) {
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data(bytes), int(bytes.size()), &w, &h, &channels)) return false;
+    return w > 0 && h > 0 && w <= ImageDecoder::kMaxSide && h <= ImageDecoder::kMaxSide;
+}
+
 } // namespace
 
 std::optional<DecodedPixels> ImageDecoder::decode(std::string_view bytes) {
-    if (!fitsInt(bytes)) return std::nullopt;
+    if (!fitsInt(bytes) || !withinCap(bytes)) return std::nullopt;
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data(bytes), int(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) return std::nullopt;
@@ -56,7 +63,8 @@ std::optional<std::pair<int, int>> ImageDecoder::dimensions(std::string_view byt
 std::vector<DecodedPixels> ImageDecoder::decodeGif(std::string_view bytes, std::vector<int>& delaysMs) {
     delaysMs.clear();
     std::vector<DecodedPixels> frames;
-    if (!fitsInt(bytes) || bytes.size() < 6 || std::memcmp(bytes.data(), "GIF", 3) != 0) return frames;
+    if (!fitsInt(bytes) || bytes.size() < 6 || std::memcmp(bytes.data(), "GIF", 3) != 0 || !withinCap(bytes))
+        return frames;
     int* delays = nullptr;
     int w = 0, h = 0, count = 0, channels = 0;
     stbi_uc* pixels =

@@ -14,10 +14,14 @@ struct DecodedPixels {
     std::vector<uint8_t> rgba;
 };
 
-// The decoder behind Image and GifImage (stb_image). Pictures larger than
-// 8192 pixels on a side are refused.
+// The decoder behind Image and GifImage (stb_image). The size is read from
+// the header first and pictures larger than kMaxSide pixels on a side are
+// refused before any pixel is decoded: a small file must not become a huge
+// bitmap. The cap is well above the app's own art.
 class ImageDecoder {
   public:
+    static constexpr int kMaxSide = 4096;
+
     static std::optional<DecodedPixels> decode(std::string_view bytes);
     // Width and height from the picture's header, without decoding its
     // pixels; nullopt when the bytes are no picture the decoder knows.

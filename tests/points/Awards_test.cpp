@@ -65,13 +65,24 @@ TEST_F(AwardsTest, OnceEverAwardIsGivenOnlyTheFirstTime) {
     EXPECT_EQ(refreshes, 1);
 }
 
-TEST_F(AwardsTest, AwardUnderOneOfTheAppsOwnKeysIsRefused) {
-    const char* reserved[] = {
-        "adWallScroes", "useArray",    "AppVersion",      "com.corvantis.velnorit.VideoUnlock",
-        "inSoftware",   "outSoftware", "showGoodAssesst", "firstLaunchTime"};
+TEST_F(AwardsTest, AwardUnderTheAppsOrTheSdksOwnKeysOrNoKeyIsRefused) {
+    const char* reserved[] = {"adWallScroes",
+                              "useArray",
+                              "AppVersion",
+                              "com.corvantis.velnorit.VideoUnlock",
+                              "inSoftware",
+                              "outSoftware",
+                              "showGoodAssesst",
+                              "firstLaunchTime",
+                              "adServerVideoConfig",
+                              "adServerNormalAdConfig",
+                              "com.corvantis.tolveksdk.active",
+                              "tolveksdkvideoPlat",
+                              ""};
     defaults().setFloat("adWallScroes", 42);
     defaults().setObject("useArray", nlohmann::json::array({{{"name", "a"}}}));
     defaults().setInteger("com.corvantis.velnorit.VideoUnlock", 3);
+    defaults().setObject("adServerVideoConfig", {{"status", true}});
     auto before = defaults().objectForKey("useArray");
     for (const char* key : reserved) {
         SCOPED_TRACE(key);
@@ -83,11 +94,29 @@ TEST_F(AwardsTest, AwardUnderOneOfTheAppsOwnKeysIsRefused) {
     EXPECT_FLOAT_EQ(balance(), 42);
     EXPECT_EQ(defaults().objectForKey("useArray"), before);
     EXPECT_EQ(defaults().integerForKey("com.corvantis.velnorit.VideoUnlock"), 3);
+    EXPECT_EQ(defaults().objectForKey("adServerVideoConfig"), (nlohmann::json{{"status", true}}));
     EXPECT_FALSE(defaults().dateForKey("AppVersion"));
+    EXPECT_FALSE(defaults().dateForKey("com.corvantis.tolveksdk.active"));
+    EXPECT_TRUE(defaults().objectForKey("").is_null());
     EXPECT_EQ(refreshes, 0);
     // Near misses are ordinary award keys.
     EXPECT_TRUE(CommentSlove::isAwardKeyAllowed("adWallScroes2"));
     EXPECT_TRUE(CommentSlove::isAwardKeyAllowed("useArray "));
+}
+
+// A key that holds anything but a date belongs to something else: an award
+// must neither count it as "never given" nor overwrite it.
+TEST_F(AwardsTest, AwardWhoseKeyHoldsSomethingOtherThanADateIsRefused) {
+    const nlohmann::json held[] = {"kept text", 7, true, nlohmann::json::array({1}), {{"k", "v"}}};
+    for (const auto& value : held) {
+        SCOPED_TRACE(value.dump());
+        ASSERT_TRUE(defaults().setObject("someOfferName", value));
+        CommentSlove::sloveScroesWithAssessAndMarks("someOfferName", 50);
+        CommentSlove::sloveScroesWithCheckAndMarksAndTitle("someOfferName", 50, "");
+        EXPECT_EQ(defaults().objectForKey("someOfferName"), value);
+    }
+    EXPECT_EQ(alertCount(), 0u);
+    EXPECT_FLOAT_EQ(balance(), 0);
 }
 
 TEST_F(AwardsTest, AwardOfNoOrNegativePointsIsRefusedAndLeavesTheKeyFree) {

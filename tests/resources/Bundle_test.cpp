@@ -375,7 +375,7 @@ TEST(Bundle, StringsTablesTranslateEveryKeyTheAppAndSdkUse) {
         "NoPush",     "Over60s",          "NoOver01s", "NoClickToStop",     "IsTurning", "NoNetwork",
         "AlertTitle", "AlertOKButton",    "NoWX",      "NoSupportWX",       "NoQQ",      "NoSupportQQ",
         "ShareTitle", "Sharedescription", "GoodTitle", "GoodContent",       "GoodNO",    "GoodOK",
-        "useVoice",   "myVoice",          "NO_Update", "GetCoin_StateTitle"};
+        "useVoice",   "myVoice",          "NO_Update", "GetCoin_StateTitle", "UploadFailed"};
     for (int s = 0; s < 3; ++s)
         appKeys.push_back("section" + std::to_string(s));
     for (int row = 0; row < 3; ++row)

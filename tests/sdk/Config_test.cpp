@@ -82,7 +82,8 @@ TEST_F(ConfigTest, IntegerReadingOfServerValues) {
     const std::pair<json, long long> cases[] = {
         {json(2), 2},       {json(2.7), 2},     {json(-1), -1},    {json("42"), 42},
         {json("7x"), 7},    {json(1e300), 0},   {json(-1e300), 0}, {json(18446744073709551615ull), 0},
-        {json(nullptr), 0}, {json::array(), 0}, {json(true), 0},   {json("abc"), 0},
+        {json(nullptr), 0}, {json::array(), 0}, {json(true), 1},   {json(false), 0},
+        {json("abc"), 0},
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(TolvekSDKUtilInner::integerOf(value), expected) << value.dump();

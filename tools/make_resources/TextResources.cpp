@@ -47,6 +47,7 @@ std::string localizableStrings() {
                      {"NoSupportWX", "您的微信版本过低，请升级到最新版本"},
                      {"NoQQ", "您还没有安装QQ，请先安装QQ"},
                      {"NoSupportQQ", "您的QQ版本过低，请升级到最新版本"},
+                     {"UploadFailed", "发送失败，请稍后再试"},
                      {"ShareTitle", "搞怪变声器"},
                      {"Sharedescription", "听听我变声后的声音，笑死我了！"},
                      // Rating
