@@ -4,6 +4,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
 #include "platform/core/Http.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/ui/Application.h"
@@ -66,11 +67,18 @@ std::shared_ptr<ui::Image> TolvekSDKCustomAdImage::obtain(const std::string& ima
     request.timeout = TolvekSDKUtilInner::kRequestTimeout;
     request.connectTimeout = TolvekSDKUtilInner::kConnectTimeout;
     auto response = core::Http::send(request);
-    if (!response.ok() || response.status < 200 || response.status > 299 || response.body.empty())
+    if (!response.ok() || response.status < 200 || response.status > 299 || response.body.empty()) {
+        core::Log::debug(
+            "TolvekSDK: custom-ad picture not obtained: " +
+            (response.ok() ? "HTTP status " + std::to_string(response.status) : response.message));
         return nullptr;
+    }
     auto picture = ui::Image::imageWithData(response.body);
     // Only bytes that are a picture are kept, so a bad reply is not served from the cache later.
-    if (picture) core::Files::writeAtomic(file, response.body);
+    if (picture)
+        core::Files::writeAtomic(file, response.body);
+    else
+        core::Log::debug("TolvekSDK: custom-ad picture refused: not a picture within the size cap");
     return picture;
 }
 

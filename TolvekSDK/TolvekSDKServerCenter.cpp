@@ -7,8 +7,8 @@
 #include "TolvekSDK/TolvekSDKUtilInner.h"
 #include "platform/core/Group.h"
 #include "platform/core/Http.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include <algorithm>
@@ -76,9 +76,9 @@ void TolvekSDKServerCenter::LoadData() {
     auto group = core::Group::create();
     // One deadline for the whole sequence, so a silent server cannot hold
     // "all fetched" back for five request timeouts.
-    auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                        std::chrono::duration<double>(startupDeadlineSeconds.load()));
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(startupDeadlineSeconds.load()));
     for (int type : {TolvekSDKRequestReviewSwitch, TolvekSDKRequestOnlineParameters, TolvekSDKRequestCustomAd,
                      TolvekSDKRequestRecommendWall, TolvekSDKRequestPlatformAdConfig}) {
         auto self = shared_from_this();
@@ -96,9 +96,12 @@ void TolvekSDKServerCenter::sendInstallReport() {
     // The flag goes first, so a report that fails is never repeated.
     defaults.setBool(kActiveKey, true);
     core::Queue::global(core::Queue::Priority::High)->async([activeKey] {
-        if (auto request =
-                TolvekSDKUtilInner::getSDKRequestByTypeWithObj(TolvekSDKRequestInstallReport, activeKey))
-            core::Http::send(*request);
+        auto request =
+            TolvekSDKUtilInner::getSDKRequestByTypeWithObj(TolvekSDKRequestInstallReport, activeKey);
+        if (!request) return;
+        // The reply is not read; a failure only leaves its reason at debug level.
+        auto response = core::Http::send(*request);
+        if (!response.ok()) core::Log::debug("TolvekSDK: install report not sent: " + response.message);
     });
 }
 

@@ -1,11 +1,14 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace core;
 using json = nlohmann::json;
@@ -60,4 +63,31 @@ TEST(SettingsTest, BundledFileIsFlatSortedAndHasTheDeploymentKeys) {
         EXPECT_TRUE(Settings::getString(key).has_value()) << key;
     EXPECT_EQ(Settings::getString("fileServer.authSuffix")->size(), 18u);
     EXPECT_EQ(Settings::getString("wechat.appId")->substr(0, 2), "wx");
+}
+
+// A home settings file that is not a JSON object is left out, but not in
+// silence: the person running the app learns which file it is, once.
+TEST(SettingsTest, HomeFileThatIsNoObjectIsReportedByName) {
+    ::unsetenv("VELNORIT_FILESERVER_BASE");
+    testsupport::TempHome home;
+    auto bundle = home.path() / "res";
+    Files::createFolder(bundle);
+    Files::writeAtomic(bundle / "Settings.json", json{{"fileServer.base", "http://bundle"}}.dump());
+    Bundle::setMainBundlePath(bundle);
+    auto file = home.path() / "Settings.json";
+    std::vector<std::string> lines;
+    Log::setSink([&](Log::Level, const std::string& line) { lines.push_back(line); });
+    for (const char* text : {"{\"fileServer.base\": \"http://ho", "[\"fileServer.base\"]"}) {
+        SCOPED_TRACE(text);
+        lines.clear();
+        Files::writeAtomic(file, std::string(text));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Settings::getString("fileServer.base"), "http://bundle");
+        EXPECT_EQ(Settings::getString("fileServer.base"), "http://bundle");
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(lines.size(), 1u); // once, not at every read
+        EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+        EXPECT_NE(err.find(file.string()), std::string::npos) << err;
+    }
+    Log::setSink(nullptr);
 }

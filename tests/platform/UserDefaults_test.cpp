@@ -109,6 +109,31 @@ TEST_F(UserDefaultsTest, RemovingAndRefusedValues) {
     EXPECT_EQ(d.dictionaryForKey("cfg"), json({{"x", 1}}));
 }
 
+// The file must always read back: a value nested deeper than the reading
+// of outside JSON accepts is refused when stored, not lost at the next launch.
+TEST_F(UserDefaultsTest, DeepValuesAreRefusedAndTheFileIsCompact) {
+    auto nested = [](int levels) {
+        json v = "leaf";
+        for (int i = 0; i < levels; ++i) {
+            json outer = json::array();
+            outer.push_back(std::move(v));
+            v = std::move(outer);
+        }
+        return v;
+    };
+    auto& d = defaults();
+    d.setFloat("adWallScroes", 5);
+    EXPECT_TRUE(d.setObject("deepest", nested(63)));
+    EXPECT_FALSE(d.setObject("tooDeep", nested(64)));
+    EXPECT_FALSE(d.setObject("farTooDeep", nested(100000)));
+    relaunch();
+    EXPECT_EQ(defaults().objectForKey("deepest"), nested(63));
+    EXPECT_TRUE(defaults().objectForKey("tooDeep").is_null());
+    EXPECT_EQ(defaults().floatForKey("adWallScroes"), 5.0f);
+    std::string text = Files::read(defaults().filePath()).value();
+    EXPECT_EQ(text.find_first_of("\n\t"), std::string::npos);
+}
+
 TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndReadingStartsEmpty) {
     Files::createFolder(Paths::preferences());
     auto file = Paths::preferences() / "com.corvantis.velnorit.json";

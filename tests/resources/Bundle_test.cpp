@@ -376,6 +376,7 @@ TEST(Bundle, StringsTablesTranslateEveryKeyTheAppAndSdkUse) {
         "AlertTitle", "AlertOKButton",    "NoWX",      "NoSupportWX",       "NoQQ",      "NoSupportQQ",
         "ShareTitle", "Sharedescription", "GoodTitle", "GoodContent",       "GoodNO",    "GoodOK",
         "useVoice",   "myVoice",          "NO_Update", "GetCoin_StateTitle", "UploadFailed"};
+    appKeys.push_back("UploadFailed");
     for (int s = 0; s < 3; ++s)
         appKeys.push_back("section" + std::to_string(s));
     for (int row = 0; row < 3; ++row)

@@ -147,19 +147,48 @@ TEST_F(SloveDataTest, EveryReplyThatStoredNoUsableUrlGivesNoNetwork) {
     EXPECT_EQ(messagesSent(), 0u);
 }
 
-TEST_F(SloveDataTest, ARefusedConnectionShowsTheAlertWithTheFailure) {
+// A transport failure shows one plain text; its reason goes to the log
+// without the server's address, and a redirect elsewhere carries no header.
+TEST_F(SloveDataTest, AFailedUploadShowsAPlainAlertAndLogsTheReasonWithoutTheAddress) {
     testsupport::RefusedPort refused;
-    setenv("VELNORIT_FILESERVER_BASE", refused.baseUrl().c_str(), 1);
-    upload(writeVoice(core::Paths::caches() / "Recorders" / "upLoad.wav", 0.3), "微信好友");
-    waitForOutcome();
-    auto alert = topAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "提示");
-    EXPECT_FALSE(alert->message().empty());
-    ASSERT_EQ(alert->numberOfButtons(), 1);
-    EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+    testsupport::LoopbackServer elsewhere;
+    server.script(
+        ScriptedReply(307, "").withHeader("Location", elsewhere.baseUrl() + FileServerStandIn::kUploadPath));
+    std::vector<std::string> logLines;
+    std::mutex logMutex;
+    core::Log::setSink([&](core::Log::Level, const std::string& line) {
+        std::lock_guard lock(logMutex);
+        logLines.push_back(line);
+    });
+    std::string voice = writeVoice(core::Paths::caches() / "Recorders" / "upLoad.wav", 0.3);
+    for (bool redirected : {false, true}) {
+        SCOPED_TRACE(redirected ? "redirected to another server" : "refused connection");
+        if (redirected)
+            server.install();
+        else
+            setenv("VELNORIT_FILESERVER_BASE", refused.baseUrl().c_str(), 1);
+        upload(voice, "微信好友");
+        waitForOutcome();
+        auto alert = topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "提示");
+        EXPECT_EQ(alert->message(), "发送失败，请稍后再试");
+        ASSERT_EQ(alert->numberOfButtons(), 1);
+        EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+        alert->clickButtonAtIndex(0);
+    }
+    core::Log::setSink(nullptr);
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
     EXPECT_EQ(messagesSent(), 0u);
     EXPECT_TRUE(ui::ToastView::log().empty());
+    ASSERT_EQ(logLines.size(), 2u);
+    for (const auto& line : logLines) {
+        EXPECT_EQ(line.rfind("upload failed: ", 0), 0u) << line;
+        EXPECT_GT(line.size(), std::string("upload failed: ").size());
+        for (int port : {refused.port(), server.server().port(), elsewhere.port()})
+            EXPECT_EQ(line.find(std::to_string(port)), std::string::npos) << line;
+        EXPECT_EQ(line.find("127.0.0.1"), std::string::npos) << line;
+    }
 }
 
 TEST_F(SloveDataTest, NothingToPostEndsWithTheAlertAndNoRequest) {
