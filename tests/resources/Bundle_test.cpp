@@ -375,7 +375,7 @@ TEST(Bundle, StringsTablesTranslateEveryKeyTheAppAndSdkUse) {
         "NoPush",     "Over60s",          "NoOver01s", "NoClickToStop",     "IsTurning", "NoNetwork",
         "AlertTitle", "AlertOKButton",    "NoWX",      "NoSupportWX",       "NoQQ",      "NoSupportQQ",
         "ShareTitle", "Sharedescription", "GoodTitle", "GoodContent",       "GoodNO",    "GoodOK",
-        "useVoice",   "myVoice",          "NO_Update", "GetCoin_StateTitle", "UploadFailed"};
+        "useVoice",   "myVoice",          "NO_Update", "GetCoin_StateTitle"};
     appKeys.push_back("UploadFailed");
     for (int s = 0; s < 3; ++s)
         appKeys.push_back("section" + std::to_string(s));
