@@ -96,8 +96,10 @@ void TolvekSDKRecommendWallCache::build(TolvekSDKServerCenter& center) {
             group->async(queue, [self, item] { runItemJob(*self, item); });
         }
     }
-    group->notify(core::Queue::main(),
-                  [self] { core::Log::info("test result -- " + forLog(self->recommendWallCache()).dump()); });
+    group->notify(core::Queue::main(), [self] {
+        // The cache holds the server's texts: one bounded line.
+        core::Log::info("test result -- " + core::Log::safeText(forLog(self->recommendWallCache()).dump()));
+    });
 }
 
 void TolvekSDKRecommendWallCache::prepareFolders() {
