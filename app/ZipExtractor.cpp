@@ -221,13 +221,14 @@ bool ZipExtractor::extractAll(const fs::path& folder, bool overwrite) {
         Entry entry;
         auto pieces = name ? safePieces(*name, entry.folder) : std::nullopt;
         if (!pieces || isLink(info)) {
-            core::Log::warn("zip: refused entry " +
-                            (name ? "\"" + *name + "\"" : std::string("without a name")));
+            // Entry names come from the archive (perhaps a server's): logged only as safe text.
+            core::Log::warn("zip: refused entry " + (name ? "\"" + core::Log::safeText(*name) + "\""
+                                                          : std::string("without a name")));
             return false;
         }
         declared += info.uncompressed_size;
         if (info.uncompressed_size > limits_.maxEntryBytes || declared > limits_.maxTotalBytes) {
-            core::Log::warn("zip: entry \"" + *name + "\" exceeds the size limit");
+            core::Log::warn("zip: entry \"" + core::Log::safeText(*name) + "\" exceeds the size limit");
             return false;
         }
         entry.pieces = std::move(*pieces);
@@ -253,7 +254,7 @@ bool ZipExtractor::extractAll(const fs::path& folder, bool overwrite) {
         if (unzGoToFilePos64(zip, &entry.position) != UNZ_OK) return false;
         Fd file = writeEntry(zip, at, leaf, limits_, total);
         if (!file.valid()) {
-            core::Log::warn("zip: could not extract \"" + leaf + "\"");
+            core::Log::warn("zip: could not extract \"" + core::Log::safeText(leaf) + "\"");
             return false;
         }
         if (!written.addFile(std::move(file))) return false;

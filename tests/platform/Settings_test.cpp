@@ -1,14 +1,13 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
-#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 using namespace core;
 using json = nlohmann::json;
@@ -75,19 +74,17 @@ TEST(SettingsTest, HomeFileThatIsNoObjectIsReportedByName) {
     Files::writeAtomic(bundle / "Settings.json", json{{"fileServer.base", "http://bundle"}}.dump());
     Bundle::setMainBundlePath(bundle);
     auto file = home.path() / "Settings.json";
-    std::vector<std::string> lines;
-    Log::setSink([&](Log::Level, const std::string& line) { lines.push_back(line); });
     for (const char* text : {"{\"fileServer.base\": \"http://ho", "[\"fileServer.base\"]"}) {
         SCOPED_TRACE(text);
-        lines.clear();
+        testsupport::LogCapture log;
         Files::writeAtomic(file, std::string(text));
         testing::internal::CaptureStderr();
         EXPECT_EQ(Settings::getString("fileServer.base"), "http://bundle");
         EXPECT_EQ(Settings::getString("fileServer.base"), "http://bundle");
         std::string err = testing::internal::GetCapturedStderr();
+        auto lines = log.lines();
         ASSERT_EQ(lines.size(), 1u); // once, not at every read
         EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
         EXPECT_NE(err.find(file.string()), std::string::npos) << err;
     }
-    Log::setSink(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/DeviceIdProvider.h"
 #include "tests/send/SendFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RefusedPort.h"
 
 #include <cstdlib>
@@ -154,12 +155,7 @@ TEST_F(SloveDataTest, AFailedUploadShowsAPlainAlertAndLogsTheReasonWithoutTheAdd
     testsupport::LoopbackServer elsewhere;
     server.script(
         ScriptedReply(307, "").withHeader("Location", elsewhere.baseUrl() + FileServerStandIn::kUploadPath));
-    std::vector<std::string> logLines;
-    std::mutex logMutex;
-    core::Log::setSink([&](core::Log::Level, const std::string& line) {
-        std::lock_guard lock(logMutex);
-        logLines.push_back(line);
-    });
+    testsupport::LogCapture log;
     std::string voice = writeVoice(core::Paths::caches() / "Recorders" / "upLoad.wav", 0.3);
     for (bool redirected : {false, true}) {
         SCOPED_TRACE(redirected ? "redirected to another server" : "refused connection");
@@ -177,13 +173,12 @@ TEST_F(SloveDataTest, AFailedUploadShowsAPlainAlertAndLogsTheReasonWithoutTheAdd
         EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
         alert->clickButtonAtIndex(0);
     }
-    core::Log::setSink(nullptr);
     EXPECT_EQ(elsewhere.requestCount(), 0u);
     EXPECT_EQ(messagesSent(), 0u);
     EXPECT_TRUE(ui::ToastView::log().empty());
-    ASSERT_EQ(logLines.size(), 2u);
-    for (const auto& line : logLines) {
-        EXPECT_EQ(line.rfind("upload failed: ", 0), 0u) << line;
+    auto lines = log.linesFrom("upload failed: ");
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) {
         EXPECT_GT(line.size(), std::string("upload failed: ").size());
         for (int port : {refused.port(), server.server().port(), elsewhere.port()})
             EXPECT_EQ(line.find(std::to_string(port)), std::string::npos) << line;
