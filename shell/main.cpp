@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         media::AudioInput::setDefaultInput(mic);
     }
 
-    render::Renderer::installScreenshotHook();
+    render::Renderer::install();
     ActivityPrinter printer(say);
 
     // The app launches inside velnoritMain; then this runs its main loop.

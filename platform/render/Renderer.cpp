@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/core/Clock.h"
+#include "platform/render/PangoTextMeasurer.h"
 #include "platform/render/Shapes.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/ViewPainter.h"
@@ -180,6 +181,11 @@ bool Renderer::screenshotToPng(const std::filesystem::path& path) {
 
 void Renderer::installScreenshotHook() {
     ui::Application::setScreenshotHook([](const std::string& path) { return screenshotToPng(path); });
+}
+
+void Renderer::install() {
+    installScreenshotHook();
+    ui::TextMeasurer::install(std::make_shared<PangoTextMeasurer>());
 }
 
 } // namespace render

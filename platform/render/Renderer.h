@@ -32,6 +32,9 @@ class Renderer {
     static bool screenshotToPng(const std::filesystem::path& path);
     // Makes Application::screenshot write screenshotToPng pictures.
     static void installScreenshotHook();
+    // What a host installs at start-up: the screenshot hook, and pango's
+    // text measure for the views, so that they size text as it is drawn.
+    static void install();
 
     // Draws `view` into `cr`, whose user space is the view's superview
     // coordinates (points).

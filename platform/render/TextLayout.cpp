@@ -127,6 +127,20 @@ ui::Size logicalSize(PangoLayout* l) {
     return {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
 }
 
+// A context to lay text out in for measuring, one per thread.
+cairo_t* scratchContext() {
+    struct Scratch {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(surface);
+        ~Scratch() {
+            cairo_destroy(cr);
+            cairo_surface_destroy(surface);
+        }
+    };
+    thread_local Scratch scratch;
+    return scratch.cr;
+}
+
 void setColor(cairo_t* cr, const ui::Color& c) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
@@ -147,14 +161,10 @@ std::string TextLayout::familyFor(const std::string& fontName) {
 }
 
 ui::Size TextLayout::measure(const std::string& text, const TextStyle& style, double maxWidth) {
-    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(scratch);
     TextStyle s = style;
     if (maxWidth <= 0) s.numberOfLines = 1, s.lineBreak = ui::LineBreakMode::Clip;
-    auto layout = makeLayout(cr, text, s, maxWidth);
+    auto layout = makeLayout(scratchContext(), text, s, maxWidth);
     ui::Size size = logicalSize(layout.get());
-    cairo_destroy(cr);
-    cairo_surface_destroy(scratch);
     if (maxWidth > 0) size.width = std::min(size.width, maxWidth);
     return {std::ceil(size.width), std::ceil(size.height)};
 }
@@ -193,29 +203,6 @@ void TextLayout::draw(cairo_t* cr, const std::string& text, const TextStyle& sty
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, l);
     cairo_restore(cr);
-}
-
-TextStyle TextLayout::styleOf(const ui::Label& label, double width) {
-    TextStyle s;
-    s.font = label.font();
-    s.color = label.textColor();
-    if (label.isHighlighted() && label.highlightedTextColor()) s.color = *label.highlightedTextColor();
-    if (!label.isEnabled()) s.color = s.color.withAlpha(s.color.a * 0.5);
-    s.alignment = label.textAlignment();
-    s.numberOfLines = label.numberOfLines();
-    s.lineBreak = label.lineBreakMode();
-    s.shadowColor = label.shadowColor();
-    s.shadowOffset = label.shadowOffset();
-    s.outline = label.textOutline();
-    s.runs = label.attributeRuns();
-    if (label.adjustsFontSizeToFitWidth() && s.numberOfLines == 1 && width > 0) {
-        double natural = measure(label.text(), s).width;
-        if (natural > width) {
-            double minimum = label.minimumFontSize() > 0 ? label.minimumFontSize() : s.font.size / 2;
-            s.font.size = std::max(minimum, std::floor(s.font.size * width / natural * 10) / 10);
-        }
-    }
-    return s;
 }
 
 } // namespace render

@@ -33,7 +33,7 @@ ui::Rect localRect(const ui::View& v) {
 
 void paintLabel(cairo_t* cr, ui::Label& label) {
     ui::Rect box = localRect(label);
-    TextLayout::draw(cr, label.text(), TextLayout::styleOf(label, box.width()), box);
+    TextLayout::draw(cr, label.text(), label.textStyle(box.width()), box);
 }
 
 void paintImageView(cairo_t* cr, ui::ImageView& view) {

@@ -74,11 +74,7 @@ void AlertView::build() {
         l->setFont(font);
         l->setNumberOfLines(0);
         l->setTextAlignment(align);
-        l->setFrame({16, y, boxWidth - 32, 0});
-        Size s = l->sizeThatFits({boxWidth - 32, 0});
-        int lines = static_cast<int>(s.width / (boxWidth - 32)) + 1;
-        double h = font.size * 1.2 * std::max(1, lines) +
-                   4 * static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+        double h = l->sizeThatFits({boxWidth - 32, 0}).height;
         l->setFrame({16, y, boxWidth - 32, h});
         box_->addSubview(l);
         y += h + 6;

@@ -122,32 +122,20 @@ void Button::refresh() {
 void Button::layoutSubviews() {
     Rect content = contentInsets_.apply(bounds());
     Size img = imageSize(currentImage());
-    Size text = titleLabel_->sizeThatFits(content.size);
-    if (currentTitle().empty()) text = {};
+    // The title is measured as the renderer sets it; one too wide for the
+    // room beside the image is cut to it (and drawn with an ellipsis).
+    Size text = currentTitle().empty() ? Size{} : titleLabel_->sizeThatFits({});
     text.width = std::min(text.width, std::max(0.0, content.width() - img.width));
     double total = img.width + text.width;
     double x = content.x() + (content.width() - total) / 2;
     if (contentHorizontalAlignment() == ContentHorizontalAlignment::Left) x = content.x();
     if (contentHorizontalAlignment() == ContentHorizontalAlignment::Right) x = content.maxX() - total;
     Rect imageRect(x, content.midY() - img.height / 2, img.width, img.height);
-    // The title's width is only an estimate, so the label takes all the room
-    // beside the image and places the text in it: after the image, or where
-    // the content alignment puts a title alone. The renderer's real measure
-    // is then not cut short.
-    double start = img.width > 0 ? imageRect.maxX() : content.x();
-    Rect textRect(start, content.midY() - text.height / 2, std::max(0.0, content.maxX() - start),
-                  text.height);
-    TextAlignment textAlignment = TextAlignment::Center;
-    if (img.width > 0 || contentHorizontalAlignment() == ContentHorizontalAlignment::Left)
-        textAlignment = TextAlignment::Left;
-    else if (contentHorizontalAlignment() == ContentHorizontalAlignment::Right)
-        textAlignment = TextAlignment::Right;
+    Rect textRect(x + img.width, content.midY() - text.height / 2, text.width, text.height);
     if (contentHorizontalAlignment() == ContentHorizontalAlignment::Fill) {
         imageRect = img.width > 0 ? content : Rect{};
         textRect = content;
-        textAlignment = TextAlignment::Center;
     }
-    titleLabel_->setTextAlignment(textAlignment);
     imageView_->setFrame(imageInsets_.apply(imageRect));
     titleLabel_->setFrame(titleInsets_.apply(textRect));
     imageView_->setHidden(!currentImage());

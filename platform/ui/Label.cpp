@@ -1,6 +1,7 @@
 #include "platform/ui/Label.h"
 
 #include "platform/ui/LayoutValues.h"
+#include "platform/ui/TextMeasurer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,24 +31,33 @@ void Label::setAttributedText(const std::string& text, std::vector<TextAttribute
     setNeedsDisplay();
 }
 
-Size Label::sizeThatFits(Size) const {
-    // An estimate: East Asian glyphs are about one em wide, others about half.
-    double width = 0;
-    int lines = 1;
-    double line = 0;
-    for (size_t i = 0; i < text_.size();) {
-        unsigned char c = static_cast<unsigned char>(text_[i]);
-        size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (c == '\n') {
-            width = std::max(width, line), line = 0, ++lines;
-        } else {
-            line += font_.size * (n >= 3 ? 1.0 : 0.55);
+TextStyle Label::textStyle(double width) const {
+    TextStyle s;
+    s.font = font_;
+    s.color = textColor_;
+    if (highlighted_ && highlightedTextColor_) s.color = *highlightedTextColor_;
+    if (!enabled_) s.color = s.color.withAlpha(s.color.a * 0.5);
+    s.alignment = alignment_;
+    s.numberOfLines = lines_;
+    s.lineBreak = lineBreak_;
+    s.shadowColor = shadowColor_;
+    s.shadowOffset = shadowOffset_;
+    s.outline = outline_;
+    s.runs = runs_;
+    if (adjustsFont_ && lines_ == 1 && width > 0) {
+        double natural = measureText(text_, s).width;
+        if (natural > width) {
+            double minimum = minimumFontSize_ > 0 ? minimumFontSize_ : s.font.size / 2;
+            s.font.size = std::max(minimum, std::floor(s.font.size * width / natural * 10) / 10);
         }
-        i += n;
     }
-    width = std::max(width, line);
-    if (numberOfLines() > 0) lines = std::min(lines, numberOfLines());
-    return {std::ceil(width), std::ceil(font_.size * 1.2 * lines)};
+    return s;
+}
+
+Size Label::sizeThatFits(Size size) const {
+    if (text_.empty()) return {};
+    double maxWidth = lines_ == 1 ? 0 : std::max(0.0, size.width);
+    return measureText(text_, textStyle(0), maxWidth);
 }
 
 bool Label::setProperty(const std::string& key, const nlohmann::json& v) {

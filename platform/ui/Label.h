@@ -1,26 +1,13 @@
 #pragma once
 
 #include "platform/ui/Font.h"
+#include "platform/ui/TextStyle.h"
 #include "platform/ui/View.h"
 
 #include <string>
 #include <vector>
 
 namespace ui {
-
-// A range of a label's text drawn with its own colour and/or font.
-struct TextAttributeRun {
-    size_t location = 0, length = 0; // in UTF-8 bytes of text()
-    std::optional<Color> color;
-    std::optional<Font> font;
-};
-
-// A line drawn around the glyphs, under the fill (round joins).
-struct TextOutline {
-    Color color;
-    double width = 0;
-    bool operator==(const TextOutline&) const = default;
-};
 
 // Read-only text.
 class Label : public View {
@@ -85,7 +72,13 @@ class Label : public View {
     const std::vector<TextAttributeRun>& attributeRuns() const { return runs_; }
     void setAttributedText(const std::string& text, std::vector<TextAttributeRun> runs);
 
-    // Rough size of the text in its font, for sizeToFit (the renderer measures exactly).
+    // The style the label sets its text in when `width` wide: colour by
+    // highlight and enabled state, font shrunk to fit when the label asks
+    // for it and the text is wider (0 = natural size).
+    TextStyle textStyle(double width) const;
+
+    // Size of the text as drawn: one line at its natural width, or broken
+    // to `size.width` (when given) for labels of more than one line.
     Size sizeThatFits(Size size) const override;
     bool setProperty(const std::string& key, const nlohmann::json& value) override;
 

@@ -15,7 +15,7 @@ namespace {
 
 // Width the renderer needs to set the label's text on one line.
 double setWidth(const ui::Label& label) {
-    return TextLayout::measure(label.text(), TextLayout::styleOf(label, 0)).width;
+    return TextLayout::measure(label.text(), label.textStyle(0)).width;
 }
 
 // The title fits its label and stays centred where it was laid out.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/Window.h"
@@ -27,6 +28,7 @@ class UiTest : public ::testing::Test {
     void SetUp() override {
         core::ManualClock::install();
         ui::Application::reset();
+        render::Renderer::install();
         window = ui::Window::makeFullScreen();
         window->makeKeyAndVisible();
     }

@@ -1,10 +1,10 @@
 #include "platform/ui/components/ActivityHud.h"
 
 #include "platform/core/RunLoop.h"
-#include "platform/render/TextLayout.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -119,9 +119,9 @@ void ActivityHud::setLabel(const std::string& text) {
 
 void ActivityHud::layoutSubviews() {
     if (!box_) return;
-    render::TextStyle style;
+    TextStyle style;
     style.font = kFont;
-    Size text = label_->text().empty() ? Size{} : render::TextLayout::measure(label_->text(), style);
+    Size text = label_->text().empty() ? Size{} : measureText(label_->text(), style);
     double maxText = std::max(0.0, bounds().width() - 4 * kPad);
     text.width = std::min(text.width, maxText);
     double w = std::max(kBoxMin, text.width + 2 * kPad);

@@ -1,10 +1,10 @@
 #include "platform/ui/components/ChoiceDialog.h"
 
-#include "platform/render/TextLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -27,11 +27,11 @@ std::shared_ptr<Label> makeLabel(const std::string& text, const Font& font, Colo
     label->setNumberOfLines(0);
     label->setLineBreakMode(LineBreakMode::WordWrap);
     label->setTextAlignment(TextAlignment::Center);
-    render::TextStyle style;
+    TextStyle style;
     style.font = font;
     style.numberOfLines = 0;
     style.lineBreak = LineBreakMode::WordWrap;
-    double h = text.empty() ? 0 : render::TextLayout::measure(text, style, width).height;
+    double h = text.empty() ? 0 : measureText(text, style, width).height;
     label->setFrame({kPad, y, width, h});
     return label;
 }

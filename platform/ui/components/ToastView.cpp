@@ -2,12 +2,12 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
-#include "platform/render/TextLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -117,12 +117,11 @@ void ToastView::build(const std::shared_ptr<Image>& image, double maxWidth) {
     layer().cornerRadius = 8;
     setUserInteractionEnabled(false);
     double imageWidth = image ? kImageSide + kGap : 0;
-    render::TextStyle style;
+    TextStyle style;
     style.font = kFont;
     style.numberOfLines = 0;
     style.lineBreak = LineBreakMode::WordWrap;
-    Size text =
-        render::TextLayout::measure(record_.text, style, std::max(40.0, maxWidth - 2 * kPadX - imageWidth));
+    Size text = measureText(record_.text, style, std::max(40.0, maxWidth - 2 * kPadX - imageWidth));
     double height = std::max(text.height, image ? kImageSide : 0.0) + 2 * kPadY;
     setBounds({0, 0, text.width + imageWidth + 2 * kPadX, height});
     if (image) {

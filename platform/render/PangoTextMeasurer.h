@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/ui/TextMeasurer.h"
+
+namespace render {
+
+// Measures text with the same pango layout the renderer draws it with.
+class PangoTextMeasurer : public ui::TextMeasurer {
+  public:
+    ui::Size measure(const std::string& text, const ui::TextStyle& style, double maxWidth) const override;
+};
+
+} // namespace render

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/TextStyle.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+// Measures text exactly as it will be drawn, so that views size themselves
+// for what the renderer sets. The renderer installs its measurer at
+// start-up; until one is installed a plain estimate stands in.
+// Main thread only.
+class TextMeasurer {
+  public:
+    virtual ~TextMeasurer() = default;
+
+    // Size `text` takes in `style`, broken into lines no wider than
+    // `maxWidth`; 0 sets each paragraph on one unbroken line.
+    virtual Size measure(const std::string& text, const TextStyle& style, double maxWidth) const = 0;
+
+    // The installed measurer, or the estimate when none is.
+    static const TextMeasurer& current();
+    // Installs `measurer`; nullptr goes back to the estimate.
+    static void install(std::shared_ptr<const TextMeasurer> measurer);
+};
+
+// TextMeasurer::current().measure(...), the one way views measure text.
+Size measureText(const std::string& text, const TextStyle& style, double maxWidth = 0);
+
+} // namespace ui
