@@ -110,6 +110,12 @@ void NSNetOperation::setRandomSourceForTesting(std::function<long()> source) {
     TolvekSDKRandom::setSourceForTesting(std::move(source));
 }
 
+void NSNetOperation::resetForTesting() {
+    videoDrawDone = false;
+    normalDrawDone = false;
+    setRandomSourceForTesting(nullptr);
+}
+
 json NSNetOperation::getValueFromConfig(const std::vector<std::string>& path) {
     return TolvekSDKUtilInner::getValueFromConfig(path);
 }

@@ -23,4 +23,6 @@ class NSNetOperation {
     // The draws (shared with the video module) use random() unless a test
     // gives its own source.
     static void setRandomSourceForTesting(std::function<long()> source);
+    // Forgets this process's draws and the test's random source (tests).
+    static void resetForTesting();
 };

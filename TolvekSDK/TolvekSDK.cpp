@@ -7,6 +7,7 @@
 #include "platform/core/Group.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SharedInstance.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -51,14 +52,26 @@ void markBannerPosition(const std::shared_ptr<core::Object>& helper) {
 
 } // namespace
 
+namespace {
+
+core::SharedInstance<TolvekSDK>& sharedSDK() {
+    static auto* sdk = new core::SharedInstance<TolvekSDK>;
+    return *sdk;
+}
+
+} // namespace
+
 std::shared_ptr<TolvekSDK> TolvekSDK::defaultSDK() {
-    static std::shared_ptr<TolvekSDK> instance;
-    static core::OnceFlag flag;
-    core::once(flag, [] {
-        instance = std::make_shared<TolvekSDK>();
-        instance->start();
+    return sharedSDK().get([] {
+        auto sdk = std::make_shared<TolvekSDK>();
+        sdk->start();
+        return sdk;
     });
-    return instance;
+}
+
+void TolvekSDK::resetForTesting() {
+    sharedSDK().reset();
+    setRecommendWallViewFactory(nullptr);
 }
 
 void TolvekSDK::setRecommendWallViewFactory(std::function<std::shared_ptr<ui::View>()> factory) {

@@ -34,6 +34,9 @@ class TolvekSDKDelegate {
 class TolvekSDK : public std::enable_shared_from_this<TolvekSDK> {
   public:
     static std::shared_ptr<TolvekSDK> defaultSDK();
+    // Lets the next defaultSDK make and start a fresh SDK, with no wall
+    // module registered (tests).
+    static void resetForTesting();
     // Makes the recommend-wall view (provided by the wall's module).
     static void setRecommendWallViewFactory(std::function<std::shared_ptr<ui::View>()> factory);
 

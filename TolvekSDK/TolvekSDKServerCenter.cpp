@@ -9,6 +9,7 @@
 #include "platform/core/Http.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SharedInstance.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include <algorithm>
@@ -44,14 +45,26 @@ std::optional<std::string> textField(const json& record, const char* key) {
 
 } // namespace
 
+namespace {
+
+core::SharedInstance<TolvekSDKServerCenter>& sharedCenter() {
+    static auto* center = new core::SharedInstance<TolvekSDKServerCenter>;
+    return *center;
+}
+
+} // namespace
+
 std::shared_ptr<TolvekSDKServerCenter> TolvekSDKServerCenter::defaultCenter() {
-    static std::shared_ptr<TolvekSDKServerCenter> instance;
-    static core::OnceFlag flag;
-    core::once(flag, [] {
-        instance = std::make_shared<TolvekSDKServerCenter>();
-        instance->LoadData();
+    return sharedCenter().get([] {
+        auto center = std::make_shared<TolvekSDKServerCenter>();
+        center->LoadData();
+        return center;
     });
-    return instance;
+}
+
+void TolvekSDKServerCenter::resetForTesting() {
+    sharedCenter().reset();
+    setWallCacheBuilder(TolvekSDKRecommendWallCache::build);
 }
 
 void TolvekSDKServerCenter::setWallCacheBuilder(WallCacheBuilder builder) {

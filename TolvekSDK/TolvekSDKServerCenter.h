@@ -22,6 +22,9 @@ class TolvekSDKServerCenter : public ui::AlertViewDelegate,
     using WallCacheBuilder = std::function<void(TolvekSDKServerCenter&)>;
 
     static std::shared_ptr<TolvekSDKServerCenter> defaultCenter();
+    // Lets the next defaultCenter make and load a fresh centre, with the
+    // usual wall cache builder (tests).
+    static void resetForTesting();
 
     bool fetchReviewStatus() const;
     nlohmann::json getOnlineParameterByKey(const std::string& name) const;

@@ -3,11 +3,11 @@
 #include "app/ZipExtractor.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
-#include "platform/core/Group.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
+#include "platform/core/SharedInstance.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,15 +84,25 @@ void relocate(json& voice, const char* key, const fs::path& packFolder) {
 
 } // namespace
 
+namespace {
+
+core::SharedInstance<FileManagerInstance>& sharedStore() {
+    static auto* store = new core::SharedInstance<FileManagerInstance>;
+    return *store;
+}
+
+} // namespace
+
 std::shared_ptr<FileManagerInstance> FileManagerInstance::shareInstance() {
-    static core::OnceFlag flag;
-    static std::shared_ptr<FileManagerInstance> instance;
-    core::once(flag, [] {
+    return sharedStore().get([] {
         auto store = std::make_shared<FileManagerInstance>();
         store->preLoad();
-        instance = store;
+        return store;
     });
-    return instance;
+}
+
+void FileManagerInstance::resetForTesting() {
+    sharedStore().reset();
 }
 
 fs::path FileManagerInstance::dataFolderPath() {

@@ -15,6 +15,8 @@ class FileManagerInstance {
     // The one store; the first call installs the packs (`preLoad`) before it
     // returns, on the calling thread, and concurrent first calls wait for it.
     static std::shared_ptr<FileManagerInstance> shareInstance();
+    // Lets the next shareInstance make and install a fresh store (tests).
+    static void resetForTesting();
 
     // The pack index, "voice_pkgs.json" in the data folder.
     std::string getIndexFilePath() const;

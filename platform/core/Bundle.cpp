@@ -60,6 +60,14 @@ void Bundle::setMainBundlePath(const fs::path& root) {
     mainBundle().reset(root);
 }
 
+fs::path Bundle::defaultMainBundlePath() {
+    return findMainRoot();
+}
+
+void Bundle::resetMainBundlePath() {
+    mainBundle().reset(findMainRoot());
+}
+
 void Bundle::reset(const fs::path& root) {
     std::lock_guard lock(mutex_);
     root_ = root;

@@ -46,6 +46,10 @@ class Bundle {
     static Bundle& mainBundle();
     // Points the main bundle at a folder (the host's resources option).
     static void setMainBundlePath(const std::filesystem::path& root);
+    // The folder the main bundle is found in at start (the rules above).
+    static std::filesystem::path defaultMainBundlePath();
+    // Points the main bundle back at that folder.
+    static void resetMainBundlePath();
 
     std::filesystem::path bundlePath() const;
 

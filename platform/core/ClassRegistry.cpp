@@ -24,6 +24,14 @@ void ClassRegistry::unregisterClass(const std::string& name) {
     classes_.erase(name);
 }
 
+void ClassRegistry::reset() {
+    std::map<std::string, Entry> gone;
+    {
+        std::lock_guard lock(mutex_);
+        gone.swap(classes_);
+    }
+}
+
 std::shared_ptr<Object> ClassRegistry::lookup(const std::string& name) {
     Factory factory;
     {

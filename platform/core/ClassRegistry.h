@@ -34,6 +34,8 @@ class ClassRegistry {
     void registerClass(const std::string& name, std::shared_ptr<Object> classObject);
     void registerClass(const std::string& name, Factory factory);
     void unregisterClass(const std::string& name);
+    // Forgets every class, as in a fresh process.
+    void reset();
 
     // The class object; nullptr when no class has that name.
     std::shared_ptr<Object> lookup(const std::string& name);

@@ -30,6 +30,12 @@ State& state() {
 
 } // namespace
 
+void Log::reset() {
+    std::lock_guard lock(state().mutex);
+    state().level = levelFromEnvironment();
+    state().sink = nullptr;
+}
+
 const char* Log::name(Level level) {
     switch (level) {
     case Level::Debug:

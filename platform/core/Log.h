@@ -36,6 +36,8 @@ class Log {
     static Level level();
     // An empty sink puts stderr back.
     static void setSink(Sink sink);
+    // The level from the environment and no sink, as at start.
+    static void reset();
     static const char* name(Level level);
 };
 

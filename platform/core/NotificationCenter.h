@@ -24,7 +24,7 @@ struct Notification {
 // on that queue; one without gets it at once on the posting thread. Observers
 // are told in the order they registered.
 class NotificationCenter {
-public:
+  public:
     using Token = uint64_t;
     using Block = std::function<void(const Notification&)>;
 
@@ -33,11 +33,14 @@ public:
     // An empty name observes every notification.
     Token addObserver(const std::string& name, std::shared_ptr<Queue> queue, Block block);
     void removeObserver(Token token);
+    // Drops every observer (deliveries already queued included), as in a
+    // fresh process.
+    void removeAllObservers();
     void post(const std::string& name, nlohmann::json userInfo = nullptr, const void* object = nullptr);
     void post(const Notification& notification);
     size_t observerCount(const std::string& name) const;
 
-private:
+  private:
     struct Observer {
         Token token;
         std::string name;

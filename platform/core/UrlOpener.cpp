@@ -29,6 +29,14 @@ UrlOpener& UrlOpener::shared() {
     return opener;
 }
 
+void UrlOpener::reset() {
+    Handler gone;
+    std::lock_guard lock(mutex_);
+    installed_.clear();
+    gone.swap(handler_);
+    requests_.clear();
+}
+
 std::optional<std::string> UrlOpener::schemeOf(const std::string& url) {
     auto colon = url.find(':');
     if (colon == 0 || colon == std::string::npos) return std::nullopt;

@@ -38,6 +38,8 @@ class UrlOpener {
     void setHandler(Handler handler);
     std::vector<Request> requests() const;
     void clearRequests();
+    // No app installed, no handler, no requests: as at start.
+    void reset();
 
     // The scheme of a URL text in lower case: letters, then letters, digits,
     // "+", "-" or "." up to the ":". nullopt when there is none.

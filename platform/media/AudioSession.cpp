@@ -7,6 +7,16 @@ AudioSession& AudioSession::sharedInstance() {
     return *session;
 }
 
+void AudioSession::reset() {
+    std::lock_guard lock(mutex_);
+    category_ = Category::SoloAmbient;
+    active_ = false;
+    inputAvailable_ = true;
+    categoryFails_ = false;
+    override_ = PortOverride::None;
+    calls_.clear();
+}
+
 const char* AudioSession::name(Category category) {
     switch (category) {
     case Category::Ambient:

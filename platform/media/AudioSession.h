@@ -24,6 +24,9 @@ class AudioSession {
     enum class PortOverride { None, Speaker };
 
     static AudioSession& sharedInstance();
+    // Back to a fresh process's session: solo ambient, inactive, a
+    // microphone present, no calls made.
+    void reset();
 
     // Returns false (category unchanged, `error` filled) when set to fail.
     bool setCategory(Category category, std::string* error = nullptr);

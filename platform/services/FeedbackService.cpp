@@ -13,6 +13,15 @@ FeedbackService& FeedbackService::shared() {
     return service;
 }
 
+void FeedbackService::reset() {
+    std::lock_guard lock(mutex_);
+    newReplies_ = nlohmann::json::array();
+    postError_.reset();
+    log_.clear();
+    posts_.clear();
+    lastAppKey_.clear();
+}
+
 void FeedbackService::record(const std::string& call, const std::string& appKey) {
     log_.push_back(call);
     lastAppKey_ = appKey;

@@ -69,6 +69,9 @@ class FeedbackService {
     std::vector<Post> posts() const;
     std::string lastAppKey() const;
 
+    // No replies waiting, posts succeed, nothing asked yet: as at start.
+    void reset();
+
   private:
     FeedbackService() = default;
     void record(const std::string& call, const std::string& appKey);

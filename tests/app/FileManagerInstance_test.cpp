@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "tests/app/ZipFixture.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using namespace packtest;
 
 namespace {
 
-class FileManagerInstanceTest : public ::testing::Test {
+class FileManagerInstanceTest : public testsupport::FreshProcessTest {
   protected:
     void SetUp() override { core::Bundle::setMainBundlePath(bundle.root); }
 
@@ -253,6 +254,7 @@ TEST_F(FileManagerInstanceTest, ConcurrentFirstCallsInstallOnce) {
 // The app's own bundle, when its packs have been generated.
 TEST(FileManagerInstanceBundle, InstallsTheRealPacks) {
     testsupport::TempHome home;
+    testsupport::resetProcessState();
     const core::Bundle& real = core::Bundle::mainBundle();
     if (!real.pathForResource("voice_pkgs.json") || !real.pathForResource("7.zip"))
         GTEST_SKIP() << "the bundle's voice packs are not generated";

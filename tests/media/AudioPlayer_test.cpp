@@ -4,6 +4,7 @@
 #include "platform/media/AudioPlayer.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ class Finish : public AudioPlayerDelegate {
     std::vector<bool> calls;
 };
 
-class AudioPlayerTest : public ::testing::Test {
+class AudioPlayerTest : public testsupport::FreshProcessTest {
   protected:
     void SetUp() override {
         clock = core::ManualClock::install();

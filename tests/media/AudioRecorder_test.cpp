@@ -6,6 +6,7 @@
 #include "platform/media/FileAudioInput.h"
 #include "platform/media/ScriptedAudioInput.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ nlohmann::json phoneSettings() {
             {AVLinearPCMIsBigEndianKey, false}, {AVLinearPCMIsFloatKey, false}};
 }
 
-class AudioRecorderTest : public ::testing::Test {
+class AudioRecorderTest : public testsupport::FreshProcessTest {
   protected:
     void SetUp() override {
         clock = core::ManualClock::install();

@@ -6,6 +6,7 @@ using namespace media;
 
 TEST(AudioSessionTest, KeepsWhatItWasAskedAndMayRefuseACategory) {
     auto& s = AudioSession::sharedInstance();
+    s.reset(); // as a fresh process has it
     EXPECT_EQ(s.category(), AudioSession::Category::SoloAmbient);
     EXPECT_FALSE(s.categoryAllowsInput());
     EXPECT_TRUE(s.setCategory(AudioSession::Category::PlayAndRecord));

@@ -1,5 +1,6 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -87,16 +88,19 @@ TEST_F(BundleTest, InfoValuesAndLocalizedStrings) {
     EXPECT_TRUE(Bundle(home.path() / "none").infoDictionary().empty());
 }
 
-TEST(MainBundleTest, IsTheAppsResourcesWithItsIdentity) {
+class MainBundleTest : public testsupport::FreshProcessTest {};
+
+TEST_F(MainBundleTest, IsTheAppsResourcesWithItsIdentity) {
     auto& main = Bundle::mainBundle();
-    ASSERT_TRUE(std::getenv("VELNORIT_RESOURCES"));
-    EXPECT_EQ(main.bundlePath(), fs::path(std::getenv("VELNORIT_RESOURCES")));
+    EXPECT_EQ(main.bundlePath(), Bundle::defaultMainBundlePath());
     EXPECT_EQ(main.infoString("CFBundleIdentifier"), "com.corvantis.velnorit");
     EXPECT_EQ(main.infoString("CFBundleName"), "Velnorit");
     EXPECT_TRUE(main.infoString("CFBundleVersion").has_value());
     EXPECT_TRUE(main.infoString("CFBundleShortVersionString").has_value());
     Bundle::setMainBundlePath("/nonexistent");
     EXPECT_FALSE(Bundle::mainBundle().infoString("CFBundleIdentifier").has_value());
+    Bundle::resetMainBundlePath();
+    EXPECT_EQ(Bundle::mainBundle().infoString("CFBundleName"), "Velnorit");
 }
 
 } // namespace

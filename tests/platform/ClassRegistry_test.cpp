@@ -1,4 +1,5 @@
 #include "platform/core/ClassRegistry.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,10 @@ class Helper : public Object {
     int loads = 0;
 };
 
-TEST(ClassRegistryTest, AbsentClassesAreNullAndPresentOnesAnswerTheirSelectors) {
+// Starts with no class registered.
+class ClassRegistryTest : public testsupport::FreshProcessTest {};
+
+TEST_F(ClassRegistryTest, AbsentClassesAreNullAndPresentOnesAnswerTheirSelectors) {
     auto& registry = ClassRegistry::shared();
     EXPECT_EQ(registry.lookup("sdkMogoHelper"), nullptr);
 
@@ -44,7 +48,7 @@ TEST(ClassRegistryTest, AbsentClassesAreNullAndPresentOnesAnswerTheirSelectors) 
     EXPECT_EQ(registry.lookup("sdkMogoHelper"), nullptr);
 }
 
-TEST(ClassRegistryTest, FactoryRunsOnceAtFirstLookup) {
+TEST_F(ClassRegistryTest, FactoryRunsOnceAtFirstLookup) {
     auto& registry = ClassRegistry::shared();
     int made = 0;
     registry.registerClass("TolvekSDKVideoExtend", ClassRegistry::Factory([&made] {
@@ -59,7 +63,7 @@ TEST(ClassRegistryTest, FactoryRunsOnceAtFirstLookup) {
     EXPECT_EQ(registry.names(), std::vector<std::string>{"TolvekSDKVideoExtend"});
 }
 
-TEST(ClassRegistryTest, ArgumentsCarryDataAndBlocks) {
+TEST_F(ClassRegistryTest, ArgumentsCarryDataAndBlocks) {
     using Completion = std::function<void(int, bool)>;
     auto bridge = std::make_shared<Object>();
     bridge->define("bridgeToshowVideoAdBtn", [](const std::vector<Value>& args) {

@@ -2,6 +2,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,17 @@
 using namespace core;
 using json = nlohmann::json;
 
-TEST(SettingsTest, HomeFileOverridesBundleAndEnvironmentOverridesBoth) {
+// A fresh home and bundle; the variables a test sets are removed after it.
+class SettingsTest : public testsupport::FreshProcessTest {
+  protected:
+    void TearDown() override {
+        ::unsetenv("VELNORIT_FILESERVER_BASE");
+        ::unsetenv("VELNORIT_A_B");
+    }
     testsupport::TempHome home;
+};
+
+TEST_F(SettingsTest, HomeFileOverridesBundleAndEnvironmentOverridesBoth) {
     auto bundle = home.path() / "res";
     Files::createFolder(bundle);
     Files::writeAtomic(bundle / "Settings.json",
@@ -41,8 +51,8 @@ TEST(SettingsTest, HomeFileOverridesBundleAndEnvironmentOverridesBoth) {
     EXPECT_EQ(Settings::get("n"), json(6));
 }
 
-TEST(SettingsTest, BundledFileIsFlatSortedAndHasTheDeploymentKeys) {
-    auto text = Files::read(Bundle::mainBundle().bundlePath() / "Settings.json");
+TEST_F(SettingsTest, BundledFileIsFlatSortedAndHasTheDeploymentKeys) {
+    auto text = Files::read(Bundle::defaultMainBundlePath() / "Settings.json");
     ASSERT_TRUE(text.has_value());
     auto doc = json::parse(*text, nullptr, false);
     ASSERT_TRUE(doc.is_object());
@@ -66,9 +76,7 @@ TEST(SettingsTest, BundledFileIsFlatSortedAndHasTheDeploymentKeys) {
 
 // A home settings file that is not a JSON object is left out, but not in
 // silence: the person running the app learns which file it is, once.
-TEST(SettingsTest, HomeFileThatIsNoObjectIsReportedByName) {
-    ::unsetenv("VELNORIT_FILESERVER_BASE");
-    testsupport::TempHome home;
+TEST_F(SettingsTest, HomeFileThatIsNoObjectIsReportedByName) {
     auto bundle = home.path() / "res";
     Files::createFolder(bundle);
     Files::writeAtomic(bundle / "Settings.json", json{{"fileServer.base", "http://bundle"}}.dump());

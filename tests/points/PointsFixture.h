@@ -8,17 +8,17 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 // A fresh home and user defaults, a key window for alerts, the manual clock
 // on a whole second.
-class PointsTest : public ::testing::Test {
+class PointsTest : public testsupport::FreshProcessTest {
   protected:
     void SetUp() override {
         clock = core::ManualClock::install(1800000000.0);
-        ui::Application::reset();
         window = ui::Window::makeFullScreen();
         window->makeKeyAndVisible();
         CommentSlove::setUpdateScroesHandler([this] { ++refreshes; });

@@ -40,8 +40,7 @@ using json = nlohmann::json;
 namespace {
 
 fs::path bundleDir() {
-    const char* env = std::getenv("VELNORIT_RESOURCES");
-    return env ? fs::path(env) : fs::path("resources");
+    return core::Bundle::defaultMainBundlePath();
 }
 
 std::vector<uint8_t> readBytes(const fs::path& p) {

@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ActivityHud.h"
 #include "platform/ui/components/ToastView.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,10 @@
 
 // The recorder screen in a navigation controller in the key window, on the
 // manual clock, with a 440-Hz tone as the microphone.
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public testsupport::FreshProcessTest {
   protected:
     void SetUp() override {
         core::ManualClock::install();
-        ui::Application::reset();
         media::AudioInput::setDefaultInput(media::ScriptedAudioInput::sine(440, 0.5, 44100, 2));
         window = ui::Window::makeFullScreen();
         screen = MainViewController::create();

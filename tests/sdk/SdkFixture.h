@@ -9,6 +9,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/SdkServerStandIn.h"
 #include "tests/support/TempHome.h"
 #include <cstdlib>
@@ -21,12 +22,12 @@
 
 // A fresh home, a small main bundle whose SDK configuration a test can
 // rewrite, a key window, the SDK server stand-in and the log lines.
-class SdkFixture : public ::testing::Test {
+class SdkFixture : public testsupport::FreshProcessTest {
   protected:
     void SetUp() override {
         core::ManualClock::install();
         namespace fs = std::filesystem;
-        fs::path source = std::getenv("VELNORIT_RESOURCES") ? std::getenv("VELNORIT_RESOURCES") : "resources";
+        fs::path source = core::Bundle::defaultMainBundlePath();
         bundle_ = home_.path() / "Bundle";
         fs::create_directories(bundle_ / "zh-Hans.lproj");
         fs::copy_file(source / "Info.plist", bundle_ / "Info.plist");

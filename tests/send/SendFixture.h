@@ -14,6 +14,7 @@
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FileServerStandIn.h"
 #include "tests/support/MessengerOutbox.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,10 @@ class RoutingDelegate : public ui::ApplicationDelegate, public services::Messeng
 // A fresh home with the voice folders, a key window, the manual clock, the
 // messengers registered with their outbox in the home, and a loopback file
 // server set as the upload address.
-class SendTest : public ::testing::Test {
+class SendTest : public testsupport::FreshProcessTest {
   protected:
     void SetUp() override {
         core::ManualClock::install();
-        ui::Application::reset();
         routing = std::make_shared<RoutingDelegate>();
         ui::Application::shared().setDelegate(routing);
         window = ui::Window::makeFullScreen();

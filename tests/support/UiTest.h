@@ -2,10 +2,10 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/Window.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +23,10 @@ inline void PrintTo(const Rect& r, std::ostream* os) {
 namespace testsupport {
 
 // A key window on the manual clock, and a driver for it.
-class UiTest : public ::testing::Test {
+class UiTest : public FreshProcessTest {
   protected:
     void SetUp() override {
         core::ManualClock::install();
-        ui::Application::reset();
-        render::Renderer::install();
         window = ui::Window::makeFullScreen();
         window->makeKeyAndVisible();
     }

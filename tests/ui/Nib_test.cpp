@@ -1,3 +1,4 @@
+#include "tests/support/SourceFolder.h"
 #include "tests/support/UiTest.h"
 
 #include "platform/ui/Button.h"
@@ -12,7 +13,7 @@ using namespace ui;
 
 namespace {
 
-const std::filesystem::path nibDir = std::filesystem::path(__FILE__).parent_path() / "nibs";
+const std::filesystem::path nibDir = testsupport::sourceFolder(__FILE__) / "nibs";
 
 class SaveScreen : public ViewController {
   public:

@@ -80,6 +80,9 @@ std::vector<ToastRecord> ToastView::log() {
 void ToastView::clearLog() {
     state().log.clear();
 }
+void ToastView::reset() {
+    state() = ToastState{};
+}
 void ToastView::setObserver(std::function<void(const ToastRecord&)> observer) {
     state().observer = std::move(observer);
 }

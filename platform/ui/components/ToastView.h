@@ -59,6 +59,8 @@ class ToastView : public View {
     // Every toast shown since the start (or the last clearLog), oldest first.
     static std::vector<ToastRecord> log();
     static void clearLog();
+    // No toast shown or typed images set, no observer: as at start.
+    static void reset();
     // Told of each toast as it shows (the shell prints them).
     static void setObserver(std::function<void(const ToastRecord&)> observer);
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+namespace core {
+
+// Holds a process-wide object made at its first use. Concurrent first uses
+// wait for the one that makes it. `reset` lets the next use make a fresh
+// one (tests); whoever still holds the old object keeps it alive.
+// Declare the holder never destroyed (`static auto* h = new SharedInstance<T>`):
+// workers may reach it while the process exits.
+template <class T> class SharedInstance {
+  public:
+    template <class Make> std::shared_ptr<T> get(Make&& make) {
+        std::lock_guard lock(mutex_);
+        if (!object_) object_ = make();
+        return object_;
+    }
+    void reset() {
+        std::shared_ptr<T> gone;
+        std::lock_guard lock(mutex_);
+        gone.swap(object_);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::shared_ptr<T> object_;
+};
+
+} // namespace core

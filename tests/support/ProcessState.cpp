@@ -1,0 +1,98 @@
+#include "tests/support/ProcessState.h"
+
+#include "TolvekSDK/NSNetOperation.h"
+#include "TolvekSDK/TolvekSDK.h"
+#include "TolvekSDK/TolvekSDKServerCenter.h"
+#include "app/CommentSlove.h"
+#include "app/FileManagerInstance.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UrlOpener.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/media/AudioInput.h"
+#include "platform/media/AudioOutput.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioSession.h"
+#include "platform/media/NullAudioOutput.h"
+#include "platform/media/SilentAudioInput.h"
+#include "platform/render/Renderer.h"
+#include "platform/services/AdMediationService.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/FeedbackScreen.h"
+#include "platform/services/FeedbackService.h"
+#include "platform/services/QQMessenger.h"
+#include "platform/services/ShareSheetService.h"
+#include "platform/services/WeChatMessenger.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TouchSystem.h"
+#include "platform/ui/components/RemoteImageView.h"
+#include "platform/ui/components/ToastView.h"
+
+#include <memory>
+
+namespace testsupport {
+
+namespace {
+
+void resetCore() {
+    core::Log::reset();
+    core::NotificationCenter::defaultCenter().removeAllObservers();
+    core::ClassRegistry::shared().reset();
+    core::UrlOpener::shared().reset();
+    core::Bundle::resetMainBundlePath();
+    core::UserDefaults::resetForTesting();
+}
+
+void resetUi() {
+    auto& touches = ui::TouchSystem::shared();
+    if (touches.isTouching()) touches.touchCancel();
+    ui::Application::reset();
+    ui::Screen::main().reset();
+    ui::Device::current().reset();
+    ui::ToastView::reset();
+    ui::Image::clearCache();
+    ui::RemoteImageView::clearCache();
+    render::Renderer::install();
+}
+
+void resetMedia() {
+    media::AudioSession::sharedInstance().reset();
+    media::AudioPlayer::clearPlayLog();
+    media::AudioInput::setDefaultInput(std::make_shared<media::SilentAudioInput>());
+    media::AudioOutput::setDefaultOutput(std::make_shared<media::NullAudioOutput>());
+}
+
+void resetServices() {
+    services::WeChatMessenger::shared().reset();
+    services::QQMessenger::shared().reset();
+    services::AnalyticsService::shared().reset();
+    services::AdMediationService::shared().reset();
+    services::ShareSheetService::shared().reset();
+    services::FeedbackService::shared().reset();
+    services::FeedbackScreen::setPostDidFinishHook(nullptr);
+}
+
+void resetAppAndSdk() {
+    FileManagerInstance::resetForTesting();
+    TolvekSDK::resetForTesting();
+    NSNetOperation::resetForTesting();
+    TolvekSDKServerCenter::resetForTesting();
+    CommentSlove::setUpdateScroesHandler(nullptr);
+}
+
+} // namespace
+
+void resetProcessState() {
+    resetCore();
+    resetUi();
+    resetMedia();
+    resetServices();
+    resetAppAndSdk();
+}
+
+} // namespace testsupport
