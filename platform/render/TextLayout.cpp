@@ -90,11 +90,15 @@ using LayoutPtr = std::unique_ptr<PangoLayout, decltype(&g_object_unref)>;
 LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width) {
     LayoutPtr layout(pango_cairo_create_layout(cr), &g_object_unref);
     PangoLayout* l = layout.get();
-    // Fractional metrics so sizes scale with the drawing.
+    // Fractional metrics and glyph positions, so that a text measures the
+    // same at every scale: measured on a scratch surface, drawn at the
+    // screen's scale.
+    PangoContext* context = pango_layout_get_context(l);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(pango_layout_get_context(l), options);
+    pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
     pango_layout_context_changed(l);
 
     PangoFontDescription* d = describe(style.font);

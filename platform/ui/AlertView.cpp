@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -16,7 +17,14 @@ std::vector<std::weak_ptr<AlertView>>& shown() {
     return alerts;
 }
 
-constexpr double boxWidth = 270, buttonHeight = 44;
+constexpr double boxWidth = 270, buttonHeight = 44, buttonPadding = 8;
+
+// A title that a button of half the alert's width shows whole.
+bool fitsHalfWidth(const std::string& title) {
+    TextStyle style;
+    style.font = Button(ButtonType::System).titleLabel()->font();
+    return measureText(title, style).width <= boxWidth / 2 - 2 * buttonPadding;
+}
 
 } // namespace
 
@@ -82,10 +90,14 @@ void AlertView::build() {
     addLabel(title_, Font::boldSystem(17), TextAlignment::Center);
     addLabel(message_, Font::system(13), messageAlignment_);
     y += 10;
-    // Two buttons sit side by side (cancel on the left); more are stacked.
+    // Two buttons sit side by side (cancel on the left) when both titles fit
+    // there; otherwise, and for more, they are stacked with cancel last.
     std::weak_ptr<View> weak = weak_from_this();
     auto makeButton = [&](int i, const Rect& frame) {
         auto b = Button::withType(ButtonType::System, frame);
+        b->setContentEdgeInsets({0, buttonPadding, 0, buttonPadding});
+        b->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+        b->titleLabel()->setMinimumFontSize(11);
         b->setTitle(buttons_[static_cast<size_t>(i)]);
         b->setTitleColor(Color::rgba(0, 0.478, 1));
         b->setTag(i);
@@ -97,17 +109,17 @@ void AlertView::build() {
         box_->addSubview(b);
     };
     int n = numberOfButtons();
-    if (n == 2) {
+    if (n == 2 && fitsHalfWidth(buttons_[0]) && fitsHalfWidth(buttons_[1])) {
         makeButton(0, {0, y, boxWidth / 2, buttonHeight});
         makeButton(1, {boxWidth / 2, y, boxWidth / 2, buttonHeight});
         y += buttonHeight;
     } else {
         for (int i = 0; i < n; ++i) {
-            if (i == cancelIndex_ && n > 2) continue;
+            if (i == cancelIndex_ && n > 1) continue;
             makeButton(i, {0, y, boxWidth, buttonHeight});
             y += buttonHeight;
         }
-        if (cancelIndex_ >= 0 && n > 2) {
+        if (cancelIndex_ >= 0 && n > 1) {
             makeButton(cancelIndex_, {0, y, boxWidth, buttonHeight});
             y += buttonHeight;
         }

@@ -124,8 +124,9 @@ void Button::layoutSubviews() {
     Size img = imageSize(currentImage());
     // The title is measured as the renderer sets it; one too wide for the
     // room beside the image is cut to it (and drawn with an ellipsis).
-    Size text = currentTitle().empty() ? Size{} : titleLabel_->sizeThatFits({});
-    text.width = std::min(text.width, std::max(0.0, content.width() - img.width));
+    double room = std::max(0.0, content.width() - img.width);
+    Size text = currentTitle().empty() ? Size{} : titleLabel_->sizeThatFits({room, 0});
+    text.width = std::min(text.width, room);
     double total = img.width + text.width;
     double x = content.x() + (content.width() - total) / 2;
     if (contentHorizontalAlignment() == ContentHorizontalAlignment::Left) x = content.x();

@@ -17,7 +17,12 @@ Label::Label() {
 void Label::setText(const std::string& text) {
     text_ = text;
     runs_.clear();
+    sizeChanged();
+}
+
+void Label::sizeChanged() {
     setNeedsDisplay();
+    if (auto up = superview()) up->setNeedsLayout();
 }
 
 void Label::setAttributedText(const std::string& text, std::vector<TextAttributeRun> runs) {
@@ -28,7 +33,7 @@ void Label::setAttributedText(const std::string& text, std::vector<TextAttribute
     for (auto& r : runs)
         r.length = std::min(r.length, text.size() - r.location);
     runs_ = std::move(runs);
-    setNeedsDisplay();
+    sizeChanged();
 }
 
 TextStyle Label::textStyle(double width) const {

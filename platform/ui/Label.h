@@ -20,7 +20,7 @@ class Label : public View {
     const Font& font() const { return font_; }
     void setFont(const Font& font) {
         font_ = font;
-        setNeedsDisplay();
+        sizeChanged();
     }
     Color textColor() const { return textColor_; }
     void setTextColor(Color c) {
@@ -47,7 +47,7 @@ class Label : public View {
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int n) {
         lines_ = n;
-        setNeedsDisplay();
+        sizeChanged();
     }
     LineBreakMode lineBreakMode() const { return lineBreak_; }
     void setLineBreakMode(LineBreakMode m) {
@@ -83,6 +83,9 @@ class Label : public View {
     bool setProperty(const std::string& key, const nlohmann::json& value) override;
 
   private:
+    // Redraws, and lays out the superview again (a button sizes its title).
+    void sizeChanged();
+
     std::string text_;
     Font font_ = Font::system(17);
     Color textColor_ = Color::black();

@@ -78,7 +78,7 @@ void ChoiceDialog::build(bool blurredBackground, const std::string& button0, con
     auto line = std::make_shared<View>(Rect{0, y, kWidth, 0.5});
     line->setBackgroundColor(Color::white(0.75));
     box_->addSubview(line);
-    auto divider = std::make_shared<View>(Rect{kWidth / 2, y, 0.5, kButtonHeight});
+    auto divider = std::make_shared<View>();
     divider->setBackgroundColor(Color::white(0.75));
     std::weak_ptr<ChoiceDialog> weak = std::static_pointer_cast<ChoiceDialog>(shared_from_this());
     const std::string* titles[2] = {&button0, &button1};
@@ -88,6 +88,9 @@ void ChoiceDialog::build(bool blurredBackground, const std::string& button0, con
         b->setTitleColor(kTint);
         b->setTitleColor(kTint.withAlpha(0.3), ControlState::Highlighted);
         b->titleLabel()->setFont(i == 1 ? Font::boldSystem(17) : Font::system(17));
+        // A long title takes a second line rather than being cut.
+        b->titleLabel()->setNumberOfLines(2);
+        b->setContentEdgeInsets({0, 8, 0, 8});
         b->addTarget(
             {}, "choice",
             [weak, i] {
@@ -97,8 +100,15 @@ void ChoiceDialog::build(bool blurredBackground, const std::string& button0, con
         buttons_[size_t(i)] = b;
         box_->addSubview(b);
     }
+    // The row grows when a title takes two lines.
+    double row = kButtonHeight;
+    for (const auto& b : buttons_)
+        row = std::max(row, b->titleLabel()->sizeThatFits({kWidth / 2 - 16, 0}).height + 12);
+    for (const auto& b : buttons_)
+        b->setFrame({b->frame().x(), y + 0.5, kWidth / 2, row});
+    divider->setFrame({kWidth / 2, y, 0.5, row});
     box_->addSubview(divider);
-    double height = y + kButtonHeight;
+    double height = y + row;
     box_->setFrame({bounds().midX() - kWidth / 2, bounds().midY() - height / 2, kWidth, height});
     addSubview(box_);
 }
