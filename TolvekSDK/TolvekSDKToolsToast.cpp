@@ -2,7 +2,6 @@
 #include "TolvekSDK/TolvekSDKToolsToastDelegate.h"
 #include "TolvekSDK/TolvekSDKToolsToastSettings.h"
 #include "platform/core/Timer.h"
-#include "platform/render/TextLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include <algorithm>
@@ -23,11 +23,11 @@ constexpr double kMaxTextWidth = 280, kMaxTextHeight = 200;
 
 ui::Size textSize(const std::string& text) {
     if (text.empty()) return {0, 0};
-    render::TextStyle style;
+    ui::TextStyle style;
     style.font = kFont;
     style.numberOfLines = 0;
     style.lineBreak = ui::LineBreakMode::WordWrap;
-    ui::Size size = render::TextLayout::measure(text, style, kMaxTextWidth);
+    ui::Size size = ui::measureText(text, style, kMaxTextWidth);
     return {size.width, std::min(size.height, kMaxTextHeight)};
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Group.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
+#include "platform/core/SharedInstance.h"
 #include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -57,15 +58,26 @@ TolvekSDKVideoCompletion blockOf(const core::Value& v) {
 
 } // namespace
 
-std::shared_ptr<TolvekSDKVideoExtend> TolvekSDKVideoExtend::defaultExtend() {
+namespace {
+
+core::SharedInstance<TolvekSDKVideoExtend>& sharedExtend() {
     // Never destroyed: the networks and timers reach it until the process ends.
-    static auto* instance = new std::shared_ptr<TolvekSDKVideoExtend>;
-    static core::OnceFlag flag;
-    core::once(flag, [] {
-        *instance = std::make_shared<TolvekSDKVideoExtend>();
-        (*instance)->observePlatformConfig();
+    static auto* extend = new core::SharedInstance<TolvekSDKVideoExtend>;
+    return *extend;
+}
+
+} // namespace
+
+std::shared_ptr<TolvekSDKVideoExtend> TolvekSDKVideoExtend::defaultExtend() {
+    return sharedExtend().get([] {
+        auto extend = std::make_shared<TolvekSDKVideoExtend>();
+        extend->observePlatformConfig();
+        return extend;
     });
-    return *instance;
+}
+
+void TolvekSDKVideoExtend::resetForTesting() {
+    sharedExtend().reset();
 }
 
 void TolvekSDKVideoExtend::registerClass() {

@@ -39,6 +39,8 @@ class TolvekSDKVideoExtend : public core::Object,
     static constexpr int kCooldownSeconds = 60;
 
     static std::shared_ptr<TolvekSDKVideoExtend> defaultExtend();
+    // Lets the next defaultExtend make a fresh module (tests).
+    static void resetForTesting();
     // Registers the module and its bridge in the class registry.
     static void registerClass();
 

@@ -66,6 +66,19 @@ size_t RunLoop::pendingTimers() const {
     return timers_.size();
 }
 
+void RunLoop::resetForTesting() {
+    // What is dropped is destroyed outside the lock: it may post or unschedule.
+    std::deque<std::function<void()>> posted;
+    std::map<std::pair<double, uint64_t>, std::shared_ptr<Timer>> timers;
+    {
+        std::lock_guard lock(mutex_);
+        posted.swap(posted_);
+        timers.swap(timers_);
+        stopped_ = false;
+    }
+    mode_ = RunLoopMode::Default;
+}
+
 bool RunLoop::runPosted() {
     bool ran = false;
     for (;;) {

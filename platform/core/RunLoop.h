@@ -48,6 +48,9 @@ class RunLoop {
     // The process's first thread, whichever thread first asked for the loop.
     bool isMainThread() const;
     size_t pendingTimers() const;
+    // Drops every posted task and timer and returns to the default mode, as a
+    // fresh process has it (tests). Main thread.
+    void resetForTesting();
 
     // Used by Timer.
     void schedule(const std::shared_ptr<Timer>& timer);

@@ -2,13 +2,26 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Queue.h"
+#include "platform/core/SharedInstance.h"
 
 namespace services {
 
+namespace {
+
 // Never destroyed: queued loads and the video's timers still reach it at exit.
+core::SharedInstance<VideoAdNetworkA>& sharedNetwork() {
+    static auto* network = new core::SharedInstance<VideoAdNetworkA>;
+    return *network;
+}
+
+} // namespace
+
 std::shared_ptr<VideoAdNetworkA> VideoAdNetworkA::sharedInstance() {
-    static auto* instance = new std::shared_ptr<VideoAdNetworkA>(std::make_shared<VideoAdNetworkA>());
-    return *instance;
+    return sharedNetwork().get([] { return std::make_shared<VideoAdNetworkA>(); });
+}
+
+void VideoAdNetworkA::resetForTesting() {
+    sharedNetwork().reset();
 }
 
 void VideoAdNetworkA::say(const std::string& message) {

@@ -39,6 +39,8 @@ class VideoAdNetworkADelegate {
 class VideoAdNetworkA : public VideoAdStandIn {
   public:
     static std::shared_ptr<VideoAdNetworkA> sharedInstance();
+    // Lets the next sharedInstance make a fresh network (tests).
+    static void resetForTesting();
 
     // A second start with the same id changes nothing; another id restarts.
     void startVideoNetwork(const std::string& appId);

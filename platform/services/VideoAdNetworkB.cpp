@@ -1,13 +1,26 @@
 #include "platform/services/VideoAdNetworkB.h"
 
 #include "platform/core/Queue.h"
+#include "platform/core/SharedInstance.h"
 
 namespace services {
 
-// Never destroyed: queued fetches and the video's timers still reach it at exit.
+namespace {
+
+// Never destroyed: queued loads and the video's timers still reach it at exit.
+core::SharedInstance<VideoAdNetworkB>& sharedNetwork() {
+    static auto* network = new core::SharedInstance<VideoAdNetworkB>;
+    return *network;
+}
+
+} // namespace
+
 std::shared_ptr<VideoAdNetworkB> VideoAdNetworkB::sharedInstance() {
-    static auto* instance = new std::shared_ptr<VideoAdNetworkB>(std::make_shared<VideoAdNetworkB>());
-    return *instance;
+    return sharedNetwork().get([] { return std::make_shared<VideoAdNetworkB>(); });
+}
+
+void VideoAdNetworkB::resetForTesting() {
+    sharedNetwork().reset();
 }
 
 void VideoAdNetworkB::startVideoNetwork(const std::string& gameId,

@@ -35,6 +35,8 @@ class VideoAdNetworkBDelegate {
 class VideoAdNetworkB : public VideoAdStandIn {
   public:
     static std::shared_ptr<VideoAdNetworkB> sharedInstance();
+    // Lets the next sharedInstance make a fresh network (tests).
+    static void resetForTesting();
 
     // A second start with the same id changes nothing; another id restarts.
     void startVideoNetwork(const std::string& gameId, const std::shared_ptr<ui::ViewController>& root);

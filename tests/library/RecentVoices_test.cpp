@@ -4,6 +4,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
+
+class RecentVoicesTest : public testsupport::FreshProcessTest {};
+class SavedRecordingListTest : public testsupport::FreshProcessTest {};
 
 json voice(int n) {
     return {{"name", "v" + std::to_string(n)},
@@ -28,7 +32,7 @@ std::vector<std::string> names(const json& list) {
     return out;
 }
 
-TEST(RecentVoices, TenNewestFirstWithoutRepeats) {
+TEST_F(RecentVoicesTest, TenNewestFirstWithoutRepeats) {
     testsupport::TempHome home;
     int posted = 0;
     core::NotificationCenter::defaultCenter().addObserver(RecentVoices::kUpdateNotification, nullptr,
@@ -55,7 +59,7 @@ TEST(RecentVoices, TenNewestFirstWithoutRepeats) {
     EXPECT_EQ(posted, 12); // removing is not announced
 }
 
-TEST(RecentVoices, AStoredListLongerThanTenIsCutToTen) {
+TEST_F(RecentVoicesTest, AStoredListLongerThanTenIsCutToTen) {
     testsupport::TempHome home;
     json stored = json::array();
     for (int n = 1; n <= 15; ++n)
@@ -70,7 +74,7 @@ TEST(RecentVoices, AStoredListLongerThanTenIsCutToTen) {
     EXPECT_EQ(RecentVoices::load(), json::array());
 }
 
-TEST(SavedRecordingList, NewestFirstByNameAndDeletesOnlyItsOwnFiles) {
+TEST_F(SavedRecordingListTest, NewestFirstByNameAndDeletesOnlyItsOwnFiles) {
     testsupport::TempHome home;
     fs::path folder = SavedRecording::folder();
     ASSERT_TRUE(core::Files::createFolder(folder));

@@ -18,7 +18,7 @@ class SideFixture : public SdkFixture {
     void SetUp() override {
         SdkFixture::SetUp();
         namespace fs = std::filesystem;
-        fs::path source = std::getenv("VELNORIT_RESOURCES") ? std::getenv("VELNORIT_RESOURCES") : "resources";
+        fs::path source = core::Bundle::defaultMainBundlePath();
         // The SDK's pictures are stored at one pixel per point.
         fs::copy_file(source / "manifest.json", bundle_ / "manifest.json");
         recommend_.install();

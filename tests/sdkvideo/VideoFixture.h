@@ -32,7 +32,7 @@ class VideoFixture : public testsupport::UiTest {
     void SetUp() override {
         testsupport::UiTest::SetUp();
         namespace fs = std::filesystem;
-        fs::path source = std::getenv("VELNORIT_RESOURCES") ? std::getenv("VELNORIT_RESOURCES") : "resources";
+        fs::path source = core::Bundle::defaultMainBundlePath();
         bundle = home.path() / "Bundle";
         fs::create_directories(bundle / "zh-Hans.lproj");
         for (const char* file : {"Info.plist", "Settings.json", "manifest.json"})

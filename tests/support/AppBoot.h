@@ -7,6 +7,7 @@
 #include "platform/ui/TouchDriver.h"
 #include "tests/support/AdServerStandIn.h"
 #include "tests/support/FileServerStandIn.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/SdkServerStandIn.h"
 #include "tests/support/TempHome.h"
 
@@ -32,7 +33,7 @@ namespace testsupport {
 // (user defaults, online parameters, server replies, screen size), calls
 // `launch`, then drives the app with the touch driver and the clock.
 // Messages sent go to "outbox" in the home.
-class AppBoot : public ::testing::Test {
+class AppBoot : public FreshProcessTest {
   protected:
     static constexpr double kStartTime = 1800000000.0; // a whole second
 

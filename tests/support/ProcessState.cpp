@@ -3,12 +3,14 @@
 #include "TolvekSDK/NSNetOperation.h"
 #include "TolvekSDK/TolvekSDK.h"
 #include "TolvekSDK/TolvekSDKServerCenter.h"
+#include "TolvekSDK/TolvekSDKVideoExtend.h"
 #include "app/CommentSlove.h"
 #include "app/FileManagerInstance.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/media/AudioInput.h"
@@ -24,6 +26,9 @@
 #include "platform/services/FeedbackService.h"
 #include "platform/services/QQMessenger.h"
 #include "platform/services/ShareSheetService.h"
+#include "platform/services/StandInLog.h"
+#include "platform/services/VideoAdNetworkA.h"
+#include "platform/services/VideoAdNetworkB.h"
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -40,6 +45,8 @@ namespace testsupport {
 namespace {
 
 void resetCore() {
+    // First: what the last test left queued may reach objects reset below.
+    core::RunLoop::main().resetForTesting();
     core::Log::reset();
     core::NotificationCenter::defaultCenter().removeAllObservers();
     core::ClassRegistry::shared().reset();
@@ -75,6 +82,10 @@ void resetServices() {
     services::ShareSheetService::shared().reset();
     services::FeedbackService::shared().reset();
     services::FeedbackScreen::setPostDidFinishHook(nullptr);
+    services::StandInLog::clear();
+    services::StandInLog::setObserver(nullptr);
+    services::VideoAdNetworkA::resetForTesting();
+    services::VideoAdNetworkB::resetForTesting();
 }
 
 void resetAppAndSdk() {
@@ -82,6 +93,7 @@ void resetAppAndSdk() {
     TolvekSDK::resetForTesting();
     NSNetOperation::resetForTesting();
     TolvekSDKServerCenter::resetForTesting();
+    TolvekSDKVideoExtend::resetForTesting();
     CommentSlove::setUpdateScroesHandler(nullptr);
 }
 

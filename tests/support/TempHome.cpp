@@ -1,6 +1,7 @@
 #include "tests/support/TempHome.h"
 
 #include "platform/core/Paths.h"
+#include "platform/core/UserDefaults.h"
 
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,8 @@ TempHome::TempHome() {
     path_ = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path() / "velnorit-test";
     core::Paths::setHome(path_);
     core::Paths::ensureStandardFolders();
+    // The defaults live in the home: forget those read from the last one.
+    core::UserDefaults::resetForTesting();
 }
 
 TempHome::~TempHome() {
