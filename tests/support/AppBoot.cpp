@@ -38,7 +38,9 @@ void AppBoot::SetUp() {
 void AppBoot::TearDown() {
     // The SDK's start-up fetches end before the test does, so that none of
     // their replies reaches the next test.
-    if (delegate_) EXPECT_TRUE(waitForSdkStartup());
+    if (delegate_) {
+        EXPECT_TRUE(waitForSdkStartup());
+    }
     core::NotificationCenter::defaultCenter().removeObserver(fetchedAllObserver_);
     ui::setMainLoopDriver(nullptr);
     services::StandInLog::setObserver(nullptr);
