@@ -77,6 +77,9 @@ void RunLoop::resetForTesting() {
         stopped_ = false;
     }
     mode_ = RunLoopMode::Default;
+    // A timer's action may hold the object that holds the timer.
+    for (auto& [key, timer] : timers)
+        timer->discard();
 }
 
 bool RunLoop::runPosted() {

@@ -4,6 +4,7 @@
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Timer.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 
 using namespace core;
 
-class RunLoopTest : public ::testing::Test {
+class RunLoopTest : public testsupport::FreshProcessTest {
 protected:
     void SetUp() override { clock = ManualClock::install(); }
     std::shared_ptr<ManualClock> clock;

@@ -14,7 +14,8 @@ void resetProcessState();
 
 // A test that starts in a fresh process state: the reset runs before the
 // fixture's members are made, so members may set up process-wide state
-// (observers, a home, a bundle) of their own.
+// (observers, a home, a bundle) of their own. The test programs' main
+// (TestMain.cpp) resets before every test as well.
 class FreshProcessTest : public ::testing::Test {
   protected:
     FreshProcessTest() { resetProcessState(); }
