@@ -7,6 +7,7 @@
 #include <chrono>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace core {
 
@@ -67,19 +68,20 @@ size_t RunLoop::pendingTimers() const {
 }
 
 void RunLoop::resetForTesting() {
-    // What is dropped is destroyed outside the lock: it may post or unschedule.
-    std::deque<std::function<void()>> posted;
-    std::map<std::pair<double, uint64_t>, std::shared_ptr<Timer>> timers;
-    {
-        std::lock_guard lock(mutex_);
-        posted.swap(posted_);
-        timers.swap(timers_);
-        stopped_ = false;
-    }
+    // What the last test left queued never runs, but is kept, as a process
+    // that ends keeps it: an unfinished animation's completion may hold the
+    // view that holds the animation.
+    static auto* dropped = new std::vector<std::function<void()>>;
+    static auto* droppedTimers = new std::vector<std::shared_ptr<Timer>>;
+    std::lock_guard lock(mutex_);
+    for (auto& task : posted_)
+        dropped->push_back(std::move(task));
+    posted_.clear();
+    for (auto& [key, timer] : timers_)
+        droppedTimers->push_back(timer);
+    timers_.clear();
+    stopped_ = false;
     mode_ = RunLoopMode::Default;
-    // A timer's action may hold the object that holds the timer.
-    for (auto& [key, timer] : timers)
-        timer->discard();
 }
 
 bool RunLoop::runPosted() {

@@ -48,8 +48,8 @@ class RunLoop {
     // The process's first thread, whichever thread first asked for the loop.
     bool isMainThread() const;
     size_t pendingTimers() const;
-    // Drops every posted task and timer and returns to the default mode, as a
-    // fresh process has it (tests). Main thread.
+    // Forgets every posted task and timer and returns to the default mode, as
+    // a fresh process has it (tests). Main thread.
     void resetForTesting();
 
     // Used by Timer.

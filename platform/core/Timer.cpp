@@ -28,11 +28,6 @@ void Timer::invalidate() {
     RunLoop::main().unschedule(this);
 }
 
-void Timer::discard() {
-    valid_ = false;
-    action_ = nullptr;
-}
-
 void Timer::fire() {
     if (!valid_) return;
     auto keep = shared_from_this();

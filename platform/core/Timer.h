@@ -36,9 +36,6 @@ public:
     void setFireDate(double t) { fireDate_ = t; }
     uint64_t scheduleKey = 0;
     void fireFromLoop();
-    // Invalidates the timer and lets go of its action, and so of what the
-    // action holds, when the loop drops it unfired (main thread).
-    void discard();
 
     Timer(double interval, bool repeats, Action action, RunLoopMode modes);
 
