@@ -35,11 +35,19 @@ RunLoop& RunLoop::main() {
 }
 
 void RunLoop::post(std::function<void()> task) {
+    std::shared_ptr<const std::function<void()>> observer;
     {
         std::lock_guard lock(mutex_);
         posted_.push_back(std::move(task));
+        observer = postObserver_;
     }
     wake_.notify_all();
+    if (observer) (*observer)();
+}
+
+void RunLoop::setPostObserver(std::function<void()> observer) {
+    std::lock_guard lock(mutex_);
+    postObserver_ = observer ? std::make_shared<const std::function<void()>>(std::move(observer)) : nullptr;
 }
 
 std::shared_ptr<Timer> RunLoop::after(double seconds, std::function<void()> task, RunLoopMode modes) {

@@ -48,6 +48,12 @@ class RunLoop {
     // The process's first thread, whichever thread first asked for the loop.
     bool isMainThread() const;
     size_t pendingTimers() const;
+    // Clock time of the earliest timer that fires in the current mode; -1
+    // when there is none.
+    double nextFireTime() const;
+    // Called on the posting thread after every post, so that a host waiting
+    // on something other than this loop (the window's event queue) wakes up.
+    void setPostObserver(std::function<void()> observer);
 
     // Used by Timer.
     void schedule(const std::shared_ptr<Timer>& timer);
@@ -58,7 +64,6 @@ class RunLoop {
     bool runPosted();
     bool fireDueTimers(double now);
     std::shared_ptr<Timer> nextFirable(double limit);
-    double nextFireTime() const;
     void waitForWork(double seconds);
 
     RunLoopMode mode_ = RunLoopMode::Default;
@@ -69,6 +74,7 @@ class RunLoop {
     std::map<std::pair<double, uint64_t>, std::shared_ptr<Timer>> timers_;
     uint64_t order_ = 0;
     bool stopped_ = false;
+    std::shared_ptr<const std::function<void()>> postObserver_;
 };
 
 } // namespace core
