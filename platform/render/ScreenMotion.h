@@ -1,9 +1,5 @@
 #pragma once
 
-#include "platform/ui/Geometry.h"
-
-#include <vector>
-
 namespace render {
 
 // What on the screen changes by itself as the clock runs, with no event and
@@ -17,8 +13,6 @@ struct ScreenMotion {
     // next frame of a frame animation or the next minute of the status bar's
     // clock; -1 when nothing does.
     double nextChange = -1;
-    // Where the frame animations and spinners are, in screen points.
-    std::vector<ui::Rect> movingAreas;
 
     // Looks at the application's windows as the renderer draws them.
     static ScreenMotion scan();
