@@ -31,30 +31,35 @@ namespace {
 // own change of the voice) and save. `screenshot` lines are the moments compared.
 constexpr const char* kScript = R"(
 wait 3
-screenshot launch-ad.png.png
+screenshot launch-ad.png
 tap "✕"
 swipe guideScrollView left
 wait 1
+screenshot guide-2.png
 swipe guideScrollView left
 wait 1
+screenshot guide-3.png
 swipe guideScrollView left
 wait 1
+screenshot guide-4.png
 swipe guideScrollView left
 wait 1
+screenshot guide-5.png
+# Pulling past the last page lets the guide go.
 swipe guideScrollView left
 wait 3
-screenshot home.png.png
+screenshot home.png
 tap action:FunnyvoiceAction:
 wait 2
-screenshot recorder.png.png
+screenshot recorder.png
 press startRecordButton 3
 wait 4
 swipe mainBGImageView left
 wait 4
-screenshot preset-2.png.png
+screenshot preset-2.png
 tap saveButton
 wait 4
-screenshot saved.png.png
+screenshot saved.png
 )";
 
 constexpr double kToneHz = 440;
@@ -92,6 +97,7 @@ class WindowHostTest : public ::testing::Test {
         ASSERT_TRUE(testsupport::writeSineWav(microphone_, kToneHz, 44100, 2, 30));
         std::string error;
         ASSERT_TRUE(display_.start(800, 1200, work_, error)) << error;
+        pointer_ = Pointer(display_.name());
     }
     void TearDown() override {
         if (window_.pid() > 0) window_.stop();
@@ -132,9 +138,9 @@ class WindowHostTest : public ::testing::Test {
     // Waits until the window shows what the headless app shows now, outside
     // the status bar (its clock reads another time); the preset animations
     // run on both sides, so the window is looked at until it shows the same
-    // frame. On failure keeps both pictures and their difference beside the
-    // test's files.
-    void expectWindowMatches(const std::string& name) {
+    // frame. On failure keeps both pictures and their difference in the
+    // working folder's "window-test".
+    bool windowMatches(const std::string& name) {
         auto expected = Picture::of(render::Renderer::renderScreen());
         double scale = ui::Screen::main().scale();
         std::vector<PixelRect> ignored = {{0, 0, expected.width, int(std::lround(20 * scale))}};
@@ -144,7 +150,7 @@ class WindowHostTest : public ::testing::Test {
         do {
             shown = display_.capture(pointer_.window());
             difference = PictureDifference::between(expected, shown, ignored, kChannelTolerance);
-            if (difference.compared > 0 && difference.fraction() <= kMatchingShare) return;
+            if (difference.compared > 0 && difference.fraction() <= kMatchingShare) return true;
             sleepFor(0.2);
         } while (std::chrono::steady_clock::now() < deadline);
         fs::path keep = fs::current_path() / "window-test" / name;
@@ -155,6 +161,7 @@ class WindowHostTest : public ::testing::Test {
             .writePng(keep / "difference.png");
         ADD_FAILURE() << name << ": " << difference.differing << " of " << difference.compared
                       << " pixels differ; pictures in " << keep;
+        return false;
     }
 
     // The window's share of one processor while nobody touches it.
@@ -179,18 +186,15 @@ TEST_F(WindowHostTest, MouseRecordsPicksAPresetAndSavesAsTheHeadlessHostDoes) {
     HeadlessApp headless(work_ / "headless-out");
     std::string error;
     ASSERT_TRUE(headless.launch(microphone_, error)) << error;
-    pointer_ = Pointer(display_.name());
     openWindow();
 
     using A = ScriptCommand::Action;
     for (const auto& c : parsed.commands) {
         SCOPED_TRACE("script line " + std::to_string(c.line));
         if (c.action == A::Screenshot) {
-            expectWindowMatches(c.text);
-            if (c.text == "home.png") {
-                // Nothing moves on the home screen: the window sleeps.
-                EXPECT_LT(idleLoad(3), 0.05);
-            }
+            if (!windowMatches(c.text)) return;
+            // Nothing moves on the home screen: the window sleeps.
+            if (c.text == "home.png") EXPECT_LT(idleLoad(3), 0.05) << "the window draws while nothing moves";
             continue;
         }
         std::optional<ui::Point> at;
