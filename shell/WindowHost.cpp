@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -126,12 +127,21 @@ bool WindowHost::handleEvents() {
         frame_.request();
         tick_.request();
     };
+    // Moves that queued up while the host was busy reach the app as one, as
+    // a phone hands over one move a frame: moves handled in one go would
+    // share one time, and a drag's speed would read as nothing.
+    std::optional<ui::Point> move;
+    auto sendMove = [&] {
+        if (move) finger.touchMove(*move);
+        move.reset();
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == wakeEvent.load() && e.type != 0) {
             wakePending = false;
             continue;
         }
+        if (e.type != SDL_MOUSEMOTION) sendMove();
         switch (e.type) {
         case SDL_QUIT:
             return false;
@@ -144,7 +154,7 @@ bool WindowHost::handleEvents() {
             break;
         case SDL_MOUSEMOTION:
             if (mouseDown_) {
-                finger.touchMove(point(e.motion.x, e.motion.y));
+                move = point(e.motion.x, e.motion.y);
                 touched();
             }
             break;
@@ -170,6 +180,7 @@ bool WindowHost::handleEvents() {
             break;
         }
     }
+    sendMove();
     return true;
 }
 

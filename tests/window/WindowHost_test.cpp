@@ -33,6 +33,8 @@ constexpr const char* kScript = R"(
 wait 3
 screenshot launch-ad.png
 tap "✕"
+wait 1
+screenshot guide-1.png
 swipe guideScrollView left
 wait 1
 screenshot guide-2.png
@@ -194,7 +196,9 @@ TEST_F(WindowHostTest, MouseRecordsPicksAPresetAndSavesAsTheHeadlessHostDoes) {
         if (c.action == A::Screenshot) {
             if (!windowMatches(c.text)) return;
             // Nothing moves on the home screen: the window sleeps.
-            if (c.text == "home.png") EXPECT_LT(idleLoad(3), 0.05) << "the window draws while nothing moves";
+            if (c.text == "home.png") {
+                EXPECT_LT(idleLoad(3), 0.05) << "the window draws while nothing moves";
+            }
             continue;
         }
         std::optional<ui::Point> at;
