@@ -116,7 +116,6 @@ void WindowHost::present() {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-    ++frames_;
 }
 
 bool WindowHost::handleEvents() {

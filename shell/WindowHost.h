@@ -29,9 +29,6 @@ class WindowHost {
     // after the app did something, and at least once a second.
     void run(const std::function<void()>& tick);
 
-    // Frames drawn so far.
-    long framesDrawn() const { return frames_; }
-
   private:
     void present();
     // Handles the waiting events; false when the window was closed.
@@ -46,5 +43,4 @@ class WindowHost {
     bool mouseDown_ = false;
     Throttle frame_{1.0 / 60};
     Throttle tick_{0.1};
-    long frames_ = 0;
 };
