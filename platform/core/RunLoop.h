@@ -68,13 +68,13 @@ class RunLoop {
 
     RunLoopMode mode_ = RunLoopMode::Default;
     mutable std::mutex mutex_;
+    std::shared_ptr<const std::function<void()>> postObserver_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> posted_;
     // Keyed by (fire time, schedule order) so equal times fire in order.
     std::map<std::pair<double, uint64_t>, std::shared_ptr<Timer>> timers_;
     uint64_t order_ = 0;
     bool stopped_ = false;
-    std::shared_ptr<const std::function<void()>> postObserver_;
 };
 
 } // namespace core
