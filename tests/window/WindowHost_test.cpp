@@ -72,6 +72,18 @@ constexpr int kChannelTolerance = 48;
 constexpr double kMatchingShare = 0.005;
 constexpr double kMatchWait = 15; // seconds the window may take to reach a state
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 void sleepFor(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
@@ -86,6 +98,9 @@ fs::path savedRecording(const fs::path& home) {
 class WindowHostTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        if (kThreadSanitizer)
+            GTEST_SKIP() << "the window test plays the mouse in real time, which a host slowed by the "
+                            "thread sanitizer cannot keep up with";
         if (!Program::installed("Xvfb") || !Program::installed("xdotool"))
             GTEST_SKIP() << "the window test needs Xvfb and xdotool (packages xvfb and xdotool; "
                             "scripts/install-deps installs them)";
