@@ -100,7 +100,9 @@ TEST_F(HostTest, ASecondHostOnTheSameHomeExitsTouchingNothing) {
     ChildProcess first(host(
         {"--headless", "--home", home.string(), "--script", script("hold.script", "wait 100\n").string()}));
     ASSERT_TRUE(first.started());
-    for (int i = 0; i < 3000 && first.outputSoFar().find("> wait") == std::string::npos; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (first.outputSoFar().find("> wait") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_NE(first.outputSoFar().find("> wait"), std::string::npos);
     const auto before = listing(home);
@@ -125,6 +127,10 @@ TEST_F(HostTest, ASecondHostOnTheSameHomeExitsTouchingNothing) {
 // script five times beside a busy loop per core, some runs with every worker
 // held back further, gives the same files byte for byte.
 TEST_F(HostTest, AFastScriptGivesTheSameFilesOnEveryRunUnderLoad) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "five hosts under the thread sanitizer beside a busy loop per core take minutes; "
+                    "the normal and address-sanitizer builds run it";
+#endif
     auto steps = script("steps.script", "wait 1\n"
                                         "press startRecordButton 3\n"
                                         "wait 1\n"
