@@ -2,9 +2,11 @@
 #include "platform/core/HomeLock.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileServerStandIn.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <map>
@@ -123,13 +125,35 @@ TEST_F(HostTest, ASecondHostOnTheSameHomeExitsTouchingNothing) {
     EXPECT_NE(third.out.find("SaveRecorders"), std::string::npos) << third.out;
 }
 
+// On the real clock a script may end while a worker still runs: the host
+// waits for it (the upload of a send, held by the server) and lets it finish
+// its work before exiting.
+TEST_F(HostTest, TheHostWaitsForAWorkerStillRunningAtTheEnd) {
+    testsupport::FileServerStandIn files;
+    nlohmann::json stored = {{"message", "SUCCESS"},
+                             {"data", {{"pathAbs", files.baseUrl() + "/voice/0/a.mp3"}}}};
+    files.script(testsupport::ScriptedReply::json(stored.dump()).withDelay(4));
+    auto home = root.path() / "home";
+    auto send = script("send.script",
+                       "press startRecordButton 2\nwait 3\ntap sendButton\nwait 1\ntap \"微信好友\"\n");
+    auto r = ChildProcess::run(
+        host({"--headless", "--home", home.string(), "--mic", mic.string(), "--script", send.string()}), 100,
+        {"VELNORIT_FILESERVER_BASE=" + files.baseUrl()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto waiting = r.out.find("velnorit: waiting for 1 worker(s) to finish");
+    EXPECT_NE(waiting, std::string::npos) << r.out;
+    EXPECT_EQ(files.uploads().size(), 1u);
+    // The send completes after the wait.
+    EXPECT_GT(r.out.find("sent to WeChat: "), waiting) << r.out;
+}
+
 // Results must not depend on how fast the machine's workers run: the same
 // script five times beside a busy loop per core, some runs with every worker
 // held back further, gives the same files byte for byte.
 TEST_F(HostTest, AFastScriptGivesTheSameFilesOnEveryRunUnderLoad) {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "five hosts under the thread sanitizer beside a busy loop per core take minutes; "
-                    "the normal and address-sanitizer builds run it";
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "five sanitized hosts beside a busy loop per core take minutes and starve the "
+                    "other tests; the normal build runs it";
 #endif
     auto steps = script("steps.script", "wait 1\n"
                                         "press startRecordButton 3\n"
