@@ -114,7 +114,8 @@ void awaitWorkers() {
     if (left == 0) return;
     say("velnorit: waiting for " + std::to_string(left) + " worker(s) to finish");
     const double limit = ScriptRunner::defaultWorkerWait();
-    if (!core::RunLoop::main().runUntil([] { return core::BackgroundWork::pending() == 0; }, limit))
+    // What they hand to the main queue runs too, and may start more of them.
+    if (!core::RunLoop::main().settle(limit))
         complain("velnorit: " + std::to_string(core::BackgroundWork::pending()) +
                  " worker(s) still running after " + std::to_string(static_cast<int>(limit)) + " s; exiting");
 }

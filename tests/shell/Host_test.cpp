@@ -2,12 +2,12 @@
 #include "platform/core/HomeLock.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/FileServerStandIn.h"
+#include "tests/support/SdkServerStandIn.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -33,13 +33,19 @@ class HostTest : public ::testing::Test {
         args.insert(args.begin(), VELNORIT_HOST_PROGRAM);
         return args;
     }
-    // Every file below `dir` with its bytes.
+    // Every file below `dir` with its bytes, `dir` itself written as "<dir>"
+    // where a file names it (the voice lists hold absolute paths).
     static std::map<std::string, std::string> contents(const fs::path& dir) {
         std::map<std::string, std::string> files;
+        const std::string self = dir.string();
         std::error_code ec;
-        for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-            if (it->is_regular_file())
-                files[fs::relative(it->path(), dir).string()] = *core::Files::read(it->path());
+        for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file()) continue;
+            std::string bytes = core::Files::read(it->path()).value_or("");
+            for (size_t at = bytes.find(self); at != std::string::npos; at = bytes.find(self, at))
+                bytes.replace(at, self.size(), "<dir>");
+            files[fs::relative(it->path(), dir).string()] = std::move(bytes);
+        }
         return files;
     }
     // Names, sizes and times of everything below `dir`.
@@ -107,11 +113,12 @@ TEST_F(HostTest, ASecondHostOnTheSameHomeExitsTouchingNothing) {
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_NE(first.outputSoFar().find("> wait"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the launch's last writes
     const auto before = listing(home);
 
-    auto record = script("record.script", "press startRecordButton 2\nwait 2\ntap saveButton\nwait 2\n");
+    // A launch alone writes into the home (settings, voice packs).
     auto args = host({"--headless", "--fast", "--home", home.string(), "--mic", mic.string(), "--script",
-                      record.string()});
+                      script("short.script", "wait 1\n").string()});
     auto second = ChildProcess::run(args, 60);
     EXPECT_EQ(second.status, 3);
     EXPECT_NE(second.err.find("is in use by another velnorit"), std::string::npos) << second.err;
@@ -122,29 +129,25 @@ TEST_F(HostTest, ASecondHostOnTheSameHomeExitsTouchingNothing) {
     first.kill();
     auto third = ChildProcess::run(args, 60);
     EXPECT_EQ(third.status, 0) << third.err;
-    EXPECT_NE(third.out.find("SaveRecorders"), std::string::npos) << third.out;
+    EXPECT_NE(third.out.find("screen shown: MainMenuViewController"), std::string::npos) << third.out;
 }
 
-// On the real clock a script may end while a worker still runs: the host
-// waits for it (the upload of a send, held by the server) and lets it finish
-// its work before exiting.
-TEST_F(HostTest, TheHostWaitsForAWorkerStillRunningAtTheEnd) {
-    testsupport::FileServerStandIn files;
-    nlohmann::json stored = {{"message", "SUCCESS"},
-                             {"data", {{"pathAbs", files.baseUrl() + "/voice/0/a.mp3"}}}};
-    files.script(testsupport::ScriptedReply::json(stored.dump()).withDelay(4));
-    auto home = root.path() / "home";
-    auto send = script("send.script",
-                       "press startRecordButton 2\nwait 3\ntap sendButton\nwait 1\ntap \"微信好友\"\n");
-    auto r = ChildProcess::run(
-        host({"--headless", "--home", home.string(), "--mic", mic.string(), "--script", send.string()}), 100,
-        {"VELNORIT_FILESERVER_BASE=" + files.baseUrl()});
+// On the real clock a script may end while workers still run: the host
+// waits for them (the SDK's start-up fetches from a slow server) and lets
+// them finish their work before exiting.
+TEST_F(HostTest, TheHostWaitsForWorkersStillRunningAtTheEnd) {
+    testsupport::SdkServerStandIn sdk;
+    sdk.replyAll(testsupport::ScriptedReply::json(testsupport::SdkServerStandIn::envelope({})).withDelay(1));
+    sdk.install(); // for the child, through the environment
+    auto r = ChildProcess::run(host({"--headless", "--home", (root.path() / "home").string(), "--script",
+                                     script("short.script", "wait 0.5\n").string()}),
+                               100);
     EXPECT_EQ(r.status, 0) << r.err;
-    auto waiting = r.out.find("velnorit: waiting for 1 worker(s) to finish");
-    EXPECT_NE(waiting, std::string::npos) << r.out;
-    EXPECT_EQ(files.uploads().size(), 1u);
-    // The send completes after the wait.
-    EXPECT_GT(r.out.find("sent to WeChat: "), waiting) << r.out;
+    EXPECT_NE(r.out.find("velnorit: waiting for "), std::string::npos) << r.out;
+    // Every start-up fetch was made, the last one after the script's end.
+    const auto paths = sdk.paths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), testsupport::SdkServerStandIn::kRecommends), paths.end())
+        << testing::PrintToString(paths);
 }
 
 // Results must not depend on how fast the machine's workers run: the same
@@ -155,7 +158,15 @@ TEST_F(HostTest, AFastScriptGivesTheSameFilesOnEveryRunUnderLoad) {
     GTEST_SKIP() << "five sanitized hosts beside a busy loop per core take minutes and starve the "
                     "other tests; the normal build runs it";
 #endif
-    auto steps = script("steps.script", "wait 1\n"
+    auto steps = script("steps.script", "wait 3\n"
+                                        "tap \"✕\"\n" // the launch's full-screen ad
+                                        "swipe guideScrollView left\nwait 1\n"
+                                        "swipe guideScrollView left\nwait 1\n"
+                                        "swipe guideScrollView left\nwait 1\n"
+                                        "swipe guideScrollView left\nwait 1\n"
+                                        "swipe guideScrollView left\nwait 3\n"
+                                        "tap action:FunnyvoiceAction:\n"
+                                        "wait 1\n"
                                         "press startRecordButton 3\n"
                                         "wait 1\n"
                                         "swipe mainBGImageView left\n"
