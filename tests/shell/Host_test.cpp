@@ -58,6 +58,23 @@ class HostTest : public ::testing::Test {
         return all;
     }
 
+    // The listing of `dir` once it has stayed the same for two seconds.
+    static std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> quietListing(const fs::path& dir) {
+        auto last = listing(dir);
+        auto quietSince = std::chrono::steady_clock::now();
+        const auto deadline = quietSince + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() - quietSince < std::chrono::seconds(2) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            auto now = listing(dir);
+            if (now != last) {
+                last = std::move(now);
+                quietSince = std::chrono::steady_clock::now();
+            }
+        }
+        return last;
+    }
+
     testsupport::TempHome root;
     fs::path mic;
 };
@@ -113,8 +130,8 @@ TEST_F(HostTest, ASecondHostOnTheSameHomeExitsTouchingNothing) {
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_NE(first.outputSoFar().find("> wait"), std::string::npos);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the launch's last writes
-    const auto before = listing(home);
+    // The launch goes on writing after the script starts (voice packs, settings).
+    const auto before = quietListing(home);
 
     // A launch alone writes into the home (settings, voice packs).
     auto args = host({"--headless", "--fast", "--home", home.string(), "--mic", mic.string(), "--script",
