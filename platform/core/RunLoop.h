@@ -41,6 +41,17 @@ class RunLoop {
     // Runs until `done` is true or `timeout` real seconds pass; tasks posted
     // by workers run as they arrive. Returns the last value of `done`.
     bool runUntil(const std::function<bool()>& done, double timeout);
+    // Runs posted tasks and the timers due now until no background work is
+    // pending and nothing is posted, without moving the clock; false when
+    // work is still pending after `timeout` real seconds.
+    bool settle(double timeout);
+    // With a timeout above zero, `advance` on the manual clock settles before
+    // every step of the clock, so that the clock moves only when nothing but
+    // clock work is pending and a run gives the same result on any machine.
+    // `onTimeout` hears each settle that timed out. Off by default.
+    void setWorkerWait(double timeout, std::function<void()> onTimeout = {});
+    // Wakes a waiting `runUntil` to look at its condition again; any thread.
+    void wake();
     // Runs until `stop` (the desktop host's loop).
     void run();
     void stop();
@@ -65,6 +76,7 @@ class RunLoop {
     bool fireDueTimers(double now);
     std::shared_ptr<Timer> nextFirable(double limit);
     void waitForWork(double seconds);
+    void settleBeforeStep();
 
     RunLoopMode mode_ = RunLoopMode::Default;
     mutable std::mutex mutex_;
@@ -75,6 +87,9 @@ class RunLoop {
     std::map<std::pair<double, uint64_t>, std::shared_ptr<Timer>> timers_;
     uint64_t order_ = 0;
     bool stopped_ = false;
+    bool woken_ = false;
+    double workerWait_ = 0;
+    std::function<void()> onWorkerTimeout_;
 };
 
 } // namespace core
