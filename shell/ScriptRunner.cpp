@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/UrlOpener.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
@@ -86,6 +87,10 @@ bool ScriptRunner::step(const ScriptCommand& c) {
         out_("> foreground");
         ui::Application::shared().becomeActive();
         break;
+    case A::Install:
+        out_("> install " + c.text);
+        core::UrlOpener::shared().addInstalledScheme(c.text);
+        break;
     }
     if (ok) settle();
     return ok;
@@ -99,6 +104,8 @@ std::shared_ptr<ui::View> ScriptRunner::find(const ScriptTarget& t) const {
         return driver_.viewWithText(t.name);
     case ScriptTarget::Kind::Action:
         return driver_.viewWithAction(t.name);
+    case ScriptTarget::Kind::Image:
+        return driver_.viewWithImage(t.name);
     case ScriptTarget::Kind::Tag:
         break;
     }
