@@ -70,8 +70,8 @@ class EndToEnd : public testsupport::AppBoot {
         options.fast = true;
         options.outDir = testsupport::screenshotFolder(home_.path() / "screenshots");
         std::string complaints;
-        ScriptRunner runner(options, [](const std::string&) {},
-                            [&](const std::string& e) { complaints += e + "\n"; });
+        ScriptRunner runner(
+            options, [](const std::string&) {}, [&](const std::string& e) { complaints += e + "\n"; });
         if (!runner.run(parsed.commands)) return ::testing::AssertionFailure() << complaints;
         return ::testing::AssertionSuccess();
     }
@@ -156,7 +156,8 @@ TEST_F(EndToEnd, HomeWallButtonOpensTheWallWithTheStandInsApps) {
         for (int tag : {Wall::kGoodRowTag, Wall::kHotRowTag})
             for (const auto& tile : wall->viewWithTag(tag)->subviews())
                 for (const auto& part : tile->subviews())
-                    if (auto label = std::dynamic_pointer_cast<ui::Label>(part)) tiles.push_back(label->text());
+                    if (auto label = std::dynamic_pointer_cast<ui::Label>(part))
+                        tiles.push_back(label->text());
         return tiles.size() == 8;
     })) << ::testing::PrintToString(tiles);
     EXPECT_EQ(tiles, (std::vector<std::string>{"节拍大师", "单词卡片", "天气小助手", "拼图乐园", "跑酷达人",

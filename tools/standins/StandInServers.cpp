@@ -20,9 +20,9 @@ json platformConfig() {
     auto network = [](const char* key, const char* id) {
         return json{{"adPlatformKey", key}, {"ratio", 50}, {"configuration", {{{"value", id}}}}};
     };
-    return json::array({{{"sceneKey", "crv_Video"},
-                         {"platformAdRatios",
-                          {network("VungleVideo", kVideoIdA), network("Unity3dVideo", kVideoIdB)}}}});
+    return json::array(
+        {{{"sceneKey", "crv_Video"},
+          {"platformAdRatios", {network("VungleVideo", kVideoIdA), network("Unity3dVideo", kVideoIdB)}}}});
 }
 
 // "PATH xN" for each path asked, in first-asked order.
@@ -53,8 +53,9 @@ StandInServers::StandInServers() {
     sdkServer_.succeed(SdkServerStandIn::kPlatformConfig, platformConfig());
     sdkServer_.succeed(SdkServerStandIn::kInstall, json::object());
 
-    adServer_.replyJson(AdServerStandIn::kVideo,
-                        {{"status", 1}, {"percentage", 100}, {"VideoAdData", {{"vungle", kVideoIdA}, {"u3d", kVideoIdB}}}});
+    adServer_.replyJson(
+        AdServerStandIn::kVideo,
+        {{"status", 1}, {"percentage", 100}, {"VideoAdData", {{"vungle", kVideoIdA}, {"u3d", kVideoIdB}}}});
     adServer_.replyJson(AdServerStandIn::kNormal, {{"ADswitch", 0}});
 
     recommendServer_.setApps(recommendServer_.sampleApps());
