@@ -3,6 +3,7 @@
 #include "tests/support/AppBoot.h"
 
 #include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
+#include "TolvekSDK/TolvekSDKRandom.h"
 #include "TolvekSDK/TolvekSDKServerCenter.h"
 #include "TolvekSDK/TolvekSDKVideoExtend.h"
 #include "app/CommentSlove.h"
@@ -14,8 +15,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/StandInVideoView.h"
-#include "platform/services/VideoAdNetworkA.h"
-#include "platform/services/VideoAdNetworkB.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -25,6 +24,7 @@
 #include "tests/support/ScreenshotFolder.h"
 #include "tools/standins/StandInServers.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,10 +127,11 @@ TEST_F(EndToEnd, VideoEndingWithItsRewardUnlocksOneMorePack) {
     EXPECT_EQ(library->numOfList(), 5);
 }
 
-// A skipped video earns nothing: its toast, no alert, still four packs.
+// A skipped video of network B earns nothing: no alert, still four packs.
+// (Network A reports every close as watched.)
 TEST_F(EndToEnd, SkippedVideoUnlocksNothing) {
-    services::VideoAdNetworkA::sharedInstance()->setSkips(true);
-    services::VideoAdNetworkB::sharedInstance()->setSkips(true);
+    TolvekSDKRandom::setSourceForTesting([] { return 99L; }); // past A's share: network B plays
+    setenv("VELNORIT_VIDEONETWORKB_SKIP", "1", 1);
     ASSERT_TRUE(play("tap action:FunnyVelnoritAction:\n"
                      "wait 1\n"
                      "tap #999\n"
@@ -141,8 +142,8 @@ TEST_F(EndToEnd, SkippedVideoUnlocksNothing) {
     EXPECT_TRUE(alerts().empty());
     EXPECT_EQ(VideoUnlockCounter::value(), 0);
     EXPECT_EQ(library->visiblePackCount(), 4);
-    services::VideoAdNetworkA::sharedInstance()->setSkips(std::nullopt);
-    services::VideoAdNetworkB::sharedInstance()->setSkips(std::nullopt);
+    unsetenv("VELNORIT_VIDEONETWORKB_SKIP");
+    TolvekSDKRandom::setSourceForTesting({});
 }
 
 // Home's wall button opens the wall with the stand-in's apps, in its order.
