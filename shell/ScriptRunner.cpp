@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/UrlOpener.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/HttpUploadClient.h"
 #include "platform/ui/Application.h"
@@ -96,6 +97,10 @@ bool ScriptRunner::step(const ScriptCommand& c) {
         out_("> foreground");
         ui::Application::shared().becomeActive();
         break;
+    case A::Install:
+        out_("> install " + c.text);
+        core::UrlOpener::shared().addInstalledScheme(c.text);
+        break;
     }
     if (ok && !settle())
         return fail(c, "the app is still busy after " + seconds(options_.workerTimeout) + " s");
@@ -110,6 +115,8 @@ std::shared_ptr<ui::View> ScriptRunner::find(const ScriptTarget& t) const {
         return driver_.viewWithText(t.name);
     case ScriptTarget::Kind::Action:
         return driver_.viewWithAction(t.name);
+    case ScriptTarget::Kind::Image:
+        return driver_.viewWithImage(t.name);
     case ScriptTarget::Kind::Tag:
         break;
     }

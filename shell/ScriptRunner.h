@@ -47,8 +47,10 @@ class ScriptRunner {
     // Paths of the screenshots written so far.
     const std::vector<std::filesystem::path>& screenshots() const { return screenshots_; }
 
-  private:
+    // The view a command's target names on the screen now, or null.
     std::shared_ptr<ui::View> find(const ScriptTarget& target) const;
+
+  private:
     bool touch(const ScriptCommand& c);
     bool screenshot(const ScriptCommand& c);
     bool expectToast(const ScriptCommand& c);

@@ -48,21 +48,7 @@ bool HeadlessApp::launch(const std::filesystem::path& microphone, std::string& e
 }
 
 std::optional<ui::Point> HeadlessApp::touchPoint(const ScriptCommand& c) const {
-    std::shared_ptr<ui::View> view;
-    switch (c.target.kind) {
-    case ScriptTarget::Kind::Outlet:
-        view = driver_.viewWithOutlet(c.target.name);
-        break;
-    case ScriptTarget::Kind::Text:
-        view = driver_.viewWithText(c.target.name);
-        break;
-    case ScriptTarget::Kind::Action:
-        view = driver_.viewWithAction(c.target.name);
-        break;
-    case ScriptTarget::Kind::Tag:
-        view = driver_.viewWithTag(c.target.tag);
-        break;
-    }
+    std::shared_ptr<ui::View> view = runner_.find(c.target);
     if (!view) return std::nullopt;
     ui::Point p = view->convertPointTo(view->bounds().center(), nullptr);
     // Window coordinates; the window's origin puts them on the screen.

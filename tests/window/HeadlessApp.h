@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
-#include "platform/ui/TouchDriver.h"
 #include "shell/ScriptCommand.h"
 #include "shell/ScriptRunner.h"
 
@@ -35,7 +34,6 @@ class HeadlessApp {
 
   private:
     ScriptRunner runner_;
-    ui::TouchDriver driver_;
     std::vector<std::string> errors_;
 };
 
