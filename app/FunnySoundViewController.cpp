@@ -232,7 +232,10 @@ void FunnySoundViewController::videoEnded(const std::shared_ptr<FunnySoundViewCo
             ->show();
     }
     if (c < std::numeric_limits<int64_t>::max()) VideoUnlockCounter::store(c + 1);
-    if (screen && screen->listTableView) screen->listTableView->reloadData();
+    if (!screen) return;
+    // The saved recordings' row moves down by the new pack: keep it highlighted.
+    if (screen->kindOfFile_ == kMyFile) screen->numOfList_ = screen->visiblePackCount() + 1;
+    if (screen->listTableView) screen->listTableView->reloadData();
 }
 
 int FunnySoundViewController::visiblePackCount() const {

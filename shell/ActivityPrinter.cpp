@@ -78,8 +78,10 @@ ActivityPrinter::Snapshot ActivityPrinter::scan(const fs::path& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const auto& path = it->path();
-        // Files being written atomically sit under a temporary name first.
-        if (path.filename().string().find(".tmp-") != std::string::npos) continue;
+        // Files being written sit under a temporary name first: ".tmp-" for
+        // atomic writes, ".part" for the exporter's output.
+        const std::string name = path.filename().string();
+        if (name.find(".tmp-") != std::string::npos || name.ends_with(".part")) continue;
         std::error_code sizeError, timeError;
         if (!it->is_regular_file(sizeError)) continue;
         FileState state{it->file_size(sizeError), it->last_write_time(timeError)};

@@ -5,7 +5,10 @@
 const char* HostOptions::usage() {
     return "usage: velnorit [--home DIR] [--resources DIR] [--screenshot FILE.png]\n"
            "       velnorit --headless [--script FILE] [--mic FILE.wav] [--fast] [--out DIR]\n"
-           "                [--home DIR] [--resources DIR] [--screenshot FILE.png]\n";
+           "                [--home DIR] [--resources DIR] [--screenshot FILE.png]\n"
+           "       velnorit --help | -h\n"
+           "exit status: 0 done, 1 a script step or the screenshot failed, 2 bad use,\n"
+           "             3 the home is in use by another velnorit\n";
 }
 
 bool HostOptions::parse(int argc, const char* const* argv, HostOptions& o, std::string& error) {
@@ -17,6 +20,10 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& o, std::
                                                         {"--out", &o.out}};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return true;
+        }
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--fast") {

@@ -1,5 +1,7 @@
 #include "shell/ScriptParser.h"
 
+#include "platform/core/UrlOpener.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -71,13 +73,15 @@ bool parseTarget(const Token& t, ScriptTarget& target, std::string& error) {
         target = {ScriptTarget::Kind::Text, t.text, 0};
         return true;
     }
-    static const std::string actionPrefix = "action:";
-    if (t.text.rfind(actionPrefix, 0) == 0) {
-        if (t.text.size() == actionPrefix.size()) {
-            error = "empty action in '" + t.text + "'";
+    static const std::pair<std::string, ScriptTarget::Kind> prefixes[] = {
+        {"action", ScriptTarget::Kind::Action}, {"image", ScriptTarget::Kind::Image}};
+    for (const auto& [word, kind] : prefixes) {
+        if (t.text.rfind(word + ":", 0) != 0) continue;
+        if (t.text.size() == word.size() + 1) {
+            error = "empty " + word + " in '" + t.text + "'";
             return false;
         }
-        target = {ScriptTarget::Kind::Action, t.text.substr(actionPrefix.size()), 0};
+        target = {kind, t.text.substr(word.size() + 1), 0};
         return true;
     }
     if (t.text[0] == '#') {
@@ -143,7 +147,8 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
         {"screenshot", {A::Screenshot, 2}},
         {"expect-toast", {A::ExpectToast, 2}},
         {"background", {A::Background, 1}},
-        {"foreground", {A::Foreground, 1}}};
+        {"foreground", {A::Foreground, 1}},
+        {"install", {A::Install, 2}}};
     auto it = w[0].quoted ? commands.end() : commands.find(w[0].text);
     if (it == commands.end()) {
         error = "unknown command '" + w[0].text + "'";
@@ -158,7 +163,8 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
                                                        {A::Screenshot, "screenshot NAME.png"},
                                                        {A::ExpectToast, "expect-toast \"text\""},
                                                        {A::Background, "background"},
-                                                       {A::Foreground, "foreground"}};
+                                                       {A::Foreground, "foreground"},
+                                                       {A::Install, "install SCHEME"}};
         error = "expected: " + forms.at(c.action);
         return false;
     }
@@ -180,6 +186,13 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
     case A::Background:
     case A::Foreground:
         return true;
+    case A::Install:
+        c.text = w[1].text;
+        if (w[1].quoted || !core::UrlOpener::schemeOf(c.text + ":")) {
+            error = "bad URL scheme '" + c.text + "'";
+            return false;
+        }
+        return true;
     }
     return false;
 }
@@ -194,6 +207,8 @@ std::string ScriptTarget::describe() const {
         return "#" + std::to_string(tag);
     case Kind::Action:
         return "action:" + name;
+    case Kind::Image:
+        return "image:" + name;
     case Kind::Outlet:
         break;
     }

@@ -9,8 +9,11 @@
 //   tap TARGET              press TARGET SECONDS      swipe TARGET left|right|up|down
 //   wait SECONDS            screenshot NAME.png       expect-toast "text"
 //   background              foreground                (the user leaves the app, comes back)
-// TARGET is an outlet name, "a shown text", #tag or action:SELECTOR (a
-// control that sends that action, e.g. action:FunnyVelnoritAction:). Blank lines and lines
+//   install SCHEME          (an app answering SCHEME:// is now on the device, e.g. one installed
+//                           from an offer's page while the user was away)
+// TARGET is an outlet name, "a shown text", #tag, action:SELECTOR (a
+// control that sends that action, e.g. action:FunnyVelnoritAction:) or
+// image:NAME (a button showing that image, e.g. image:WX_friend_btn1). Blank lines and lines
 // starting with '#' are skipped. Quoted texts take \" and \\ escapes.
 class ScriptParser {
   public:

@@ -2,10 +2,11 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/UrlOpener.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/HttpUploadClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
-#include "platform/ui/components/ActivityHud.h"
 #include "platform/ui/components/ToastView.h"
 
 #include <algorithm>
@@ -14,16 +15,11 @@
 
 namespace {
 
-constexpr double kFastSlice = 0.1; // clock seconds between worker checks in a fast wait
 constexpr double kPollInterval = 0.1;
 
 double realSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-bool workersBusy() {
-    return !ui::ActivityHud::visibleHuds().empty();
 }
 
 std::string seconds(double s) {
@@ -48,11 +44,26 @@ const char* directionName(ui::Direction d) {
 
 } // namespace
 
+double ScriptRunner::defaultWorkerWait() {
+    return services::HttpUploadClient::Upload{}.timeout + 60;
+}
+
 ScriptRunner::ScriptRunner(Options options, Sink out, Sink err, std::function<void()> poll)
-    : options_(std::move(options)), out_(std::move(out)), err_(std::move(err)), poll_(std::move(poll)) {}
+    : options_(std::move(options)), out_(std::move(out)), err_(std::move(err)), poll_(std::move(poll)) {
+    // Presses and drags move the clock inside the touch driver: the loop
+    // itself settles before each step of the clock.
+    if (options_.fast) core::RunLoop::main().setWorkerWait(options_.workerTimeout, [this] { markBusy(); });
+}
+
+ScriptRunner::~ScriptRunner() {
+    if (options_.fast) core::RunLoop::main().setWorkerWait(0);
+}
 
 bool ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
-    settle();
+    if (!settle()) {
+        err_("the app is still busy after " + seconds(options_.workerTimeout) + " s, before the first line");
+        return false;
+    }
     for (const auto& c : commands)
         if (!step(c)) return false;
     poll(true);
@@ -86,8 +97,13 @@ bool ScriptRunner::step(const ScriptCommand& c) {
         out_("> foreground");
         ui::Application::shared().becomeActive();
         break;
+    case A::Install:
+        out_("> install " + c.text);
+        core::UrlOpener::shared().addInstalledScheme(c.text);
+        break;
     }
-    if (ok) settle();
+    if (ok && !settle())
+        return fail(c, "the app is still busy after " + seconds(options_.workerTimeout) + " s");
     return ok;
 }
 
@@ -99,6 +115,8 @@ std::shared_ptr<ui::View> ScriptRunner::find(const ScriptTarget& t) const {
         return driver_.viewWithText(t.name);
     case ScriptTarget::Kind::Action:
         return driver_.viewWithAction(t.name);
+    case ScriptTarget::Kind::Image:
+        return driver_.viewWithImage(t.name);
     case ScriptTarget::Kind::Tag:
         break;
     }
@@ -165,20 +183,21 @@ void ScriptRunner::wait(double s) {
             s);
         return;
     }
-    // Clock time passes in slices so that worker results land near when they would.
-    for (double left = s; left > 1e-9; left -= kFastSlice) {
-        loop.advance(std::min(left, kFastSlice));
-        settle();
-    }
+    loop.advance(s);
 }
 
-void ScriptRunner::settle() {
+bool ScriptRunner::settle() {
     auto& loop = core::RunLoop::main();
     loop.runOnce();
-    if (options_.fast && workersBusy() &&
-        !loop.runUntil([] { return !workersBusy(); }, options_.workerTimeout))
-        err_("velnorit: the app is still busy after " + seconds(options_.workerTimeout) + " s");
+    if (options_.fast && !busy_ && !loop.settle(options_.workerTimeout)) markBusy();
     poll(true);
+    return !busy_;
+}
+
+void ScriptRunner::markBusy() {
+    // Past this the results depend on timing; the run stops at this line.
+    busy_ = true;
+    core::RunLoop::main().setWorkerWait(0);
 }
 
 void ScriptRunner::poll(bool force) {

@@ -15,21 +15,29 @@ class View;
 
 // Plays a parsed script against whatever screen the key window shows, with
 // the touch driver. On the manual clock (`fast`) waits and presses move the
-// clock, and after each step the runner awaits the app's workers (they show
-// the activity indicator while they run); on the real clock time passes for real.
+// clock, which steps only once the app's background work (queue tasks,
+// detached workers) has finished and its results have run, so a script gives
+// the same files on any machine; on the real clock time passes for real.
 class ScriptRunner {
   public:
+    // Real seconds the host waits for a busy app: longer than the app's
+    // longest worker, a transform followed by an upload with its own limit.
+    static double defaultWorkerWait();
+
     struct Options {
         bool fast = false;
         std::filesystem::path outDir = ".";
-        double workerTimeout = 120; // real seconds a worker may take in fast mode
-        double toastTimeout = 5;    // real seconds to wait for an expected toast on the real clock
+        double workerTimeout = defaultWorkerWait(); // real seconds background work may take in fast mode
+        double toastTimeout = 5; // real seconds to wait for an expected toast on the real clock
     };
     using Sink = std::function<void(const std::string& line)>;
 
     // `out` hears each step and what it wrote, `err` each failure; `poll` runs
     // between steps and during waits (the activity printer).
     ScriptRunner(Options options, Sink out, Sink err, std::function<void()> poll = {});
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
 
     // Runs the commands in order and stops at the first failure. True when all
     // ran and every expectation held.
@@ -39,14 +47,17 @@ class ScriptRunner {
     // Paths of the screenshots written so far.
     const std::vector<std::filesystem::path>& screenshots() const { return screenshots_; }
 
-  private:
+    // The view a command's target names on the screen now, or null.
     std::shared_ptr<ui::View> find(const ScriptTarget& target) const;
+
+  private:
     bool touch(const ScriptCommand& c);
     bool screenshot(const ScriptCommand& c);
     bool expectToast(const ScriptCommand& c);
     bool toastSeen(const std::string& text);
     void wait(double seconds);
-    void settle();
+    bool settle();
+    void markBusy();
     void poll(bool force);
     bool fail(const ScriptCommand& c, const std::string& why);
 
@@ -56,5 +67,6 @@ class ScriptRunner {
     ui::TouchDriver driver_;
     size_t toastCursor_ = 0; // toasts before this index were matched already
     double lastPoll_ = -1;
+    bool busy_ = false; // background work outlasted workerTimeout
     std::vector<std::filesystem::path> screenshots_;
 };

@@ -1,21 +1,38 @@
 #include "shell/WindowHost.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ScreenMotion.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDriver.h"
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60;
-constexpr double kTickSeconds = 0.1;
+constexpr double kLongestSleep = 1.0; // also the slowest `tick`
+
+// The event that wakes the window's wait when a task is posted to the main
+// loop. Process-wide: workers may post while the host is going away.
+std::atomic<Uint32> wakeEvent{0};
+std::atomic<bool> wakePending{false};
+
+void wakeWindow() {
+    Uint32 type = wakeEvent.load();
+    if (type == 0 || wakePending.exchange(true)) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
 
 double realSeconds() {
     using namespace std::chrono;
@@ -28,6 +45,18 @@ bool hasDisplayVariable() {
         return v && *v;
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// The shorter of two waits, where -1 means no wait is asked for.
+double sooner(double a, double b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
+// Seconds from the clock's now to clock time `t` (-1 stays -1).
+double secondsUntil(double t) {
+    return t < 0 ? -1 : std::max(0.0, t - core::Clock::current().now());
 }
 
 } // namespace
@@ -73,6 +102,10 @@ bool WindowHost::open(std::string& error) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
     }
+    if (wakeEvent.load() == 0) {
+        Uint32 type = SDL_RegisterEvents(1);
+        if (type != static_cast<Uint32>(-1)) wakeEvent = type;
+    }
     return true;
 }
 
@@ -88,8 +121,26 @@ void WindowHost::present() {
 bool WindowHost::handleEvents() {
     ui::TouchDriver finger;
     auto point = [this](int x, int y) { return ui::Point{x / scale_, y / scale_}; };
+    // Whatever reaches the app may change the screen.
+    auto touched = [this] {
+        frame_.request();
+        tick_.request();
+    };
+    // Moves that queued up while the host was busy reach the app as one, as
+    // a phone hands over one move a frame: moves handled in one go would
+    // share one time, and a drag's speed would read as nothing.
+    std::optional<ui::Point> move;
+    auto sendMove = [&] {
+        if (move) finger.touchMove(*move);
+        move.reset();
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == wakeEvent.load() && e.type != 0) {
+            wakePending = false;
+            continue;
+        }
+        if (e.type != SDL_MOUSEMOTION) sendMove();
         switch (e.type) {
         case SDL_QUIT:
             return false;
@@ -97,15 +148,20 @@ bool WindowHost::handleEvents() {
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;
                 finger.touchDown(point(e.button.x, e.button.y));
+                touched();
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_) finger.touchMove(point(e.motion.x, e.motion.y));
+            if (mouseDown_) {
+                move = point(e.motion.x, e.motion.y);
+                touched();
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
                 finger.touchUp(point(e.button.x, e.button.y));
+                touched();
             }
             break;
         case SDL_WINDOWEVENT:
@@ -117,23 +173,50 @@ bool WindowHost::handleEvents() {
             // Leaving the window is leaving the app; coming back makes it active again.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ui::Application::shared().enterBackground();
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ui::Application::shared().becomeActive();
+            touched();
             break;
         default:
             break;
         }
     }
+    sendMove();
     return true;
+}
+
+void WindowHost::waitForEvent(double seconds) {
+    if (seconds < 0 || seconds > kLongestSleep) seconds = kLongestSleep;
+    // Rounded up: waking a little early would only spin until the timer is due.
+    int ms = static_cast<int>(std::ceil(seconds * 1000));
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void WindowHost::run(const std::function<void()>& tick) {
     auto& loop = core::RunLoop::main();
-    double lastTick = 0;
+    loop.setPostObserver(wakeWindow);
+    frame_.request();
+    tick_.request();
     while (handleEvents()) {
-        loop.runUntil([] { return false; }, kFrameSeconds);
-        present();
-        if (double now = realSeconds(); tick && now - lastTick >= kTickSeconds) {
-            lastTick = now;
-            tick();
+        if (loop.runOnce()) {
+            frame_.request();
+            tick_.request();
         }
+        auto motion = render::ScreenMotion::scan();
+        double untilStep = secondsUntil(motion.nextChange);
+        if (motion.smooth || untilStep == 0) frame_.request();
+
+        double now = realSeconds();
+        if (frame_.take(now)) present();
+        // Smooth movement keeps the frames coming at the frame rate.
+        if (motion.smooth) frame_.request();
+        double sleep = frame_.secondsToNext(now);
+        if (tick) {
+            if (now - tick_.lastRun() >= kLongestSleep) tick_.request();
+            if (tick_.take(now)) tick();
+            sleep = sooner(sleep, tick_.secondsToNext(now));
+        }
+        if (untilStep > 0) sleep = sooner(sleep, untilStep);
+        sleep = sooner(sleep, secondsUntil(loop.nextFireTime()));
+        waitForEvent(sleep);
     }
+    loop.setPostObserver(nullptr);
 }

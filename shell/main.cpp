@@ -1,7 +1,9 @@
 #include "app/AppMain.h"
+#include "platform/core/BackgroundWork.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
+#include "platform/core/HomeLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/RunLoop.h"
 #include "platform/media/AudioInput.h"
@@ -23,11 +25,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kBadUse = 2;
+constexpr int kHomeInUse = 3;
 
 void say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -60,24 +65,70 @@ bool useSdlAudio(bool microphone) {
     return true;
 }
 
-int runScript(const HostOptions& options, ActivityPrinter& printer) {
+// What the command line names, read and checked before anything is made in the home.
+struct Inputs {
+    std::shared_ptr<media::FileAudioInput> mic;
+    std::vector<ScriptCommand> script;
+};
+
+bool readInputs(const HostOptions& options, Inputs& inputs) {
+    if (!options.mic.empty()) {
+        inputs.mic = media::FileAudioInput::open(options.mic);
+        if (!inputs.mic) {
+            complain("velnorit: cannot read the sound file " + options.mic);
+            return false;
+        }
+    }
+    if (options.script.empty()) return true;
     auto text = core::Files::read(options.script);
     if (!text) {
         complain("velnorit: cannot read the script " + options.script);
-        return kBadUse;
+        return false;
     }
     auto parsed = ScriptParser::parse(*text);
     for (const auto& e : parsed.errors)
         complain(options.script + ": " + e);
-    if (!parsed.ok()) return kBadUse;
+    inputs.script = std::move(parsed.commands);
+    return parsed.ok();
+}
 
+// One process per home, for the process's life: two would overwrite each
+// other's recordings. The second one leaves the home as it found it.
+bool lockHome(int& status) {
+    static auto* lock = new core::HomeLock(core::Paths::home());
+    if (lock->held()) return true;
+    complain("velnorit: " + lock->problem());
+    if (lock->status() == core::HomeLock::Status::InUse) {
+        complain("velnorit: give this one another home with --home DIR");
+        status = kHomeInUse;
+    } else {
+        status = 1;
+    }
+    return false;
+}
+
+// Workers still running (a transform, an upload) finish before the process
+// exits: they write into the home and read process-wide state.
+void awaitWorkers() {
+    size_t left = core::BackgroundWork::pending();
+    if (left == 0) return;
+    say("velnorit: waiting for " + std::to_string(left) + " worker(s) to finish");
+    const double limit = ScriptRunner::defaultWorkerWait();
+    // What they hand to the main queue runs too, and may start more of them.
+    if (!core::RunLoop::main().settle(limit))
+        complain("velnorit: " + std::to_string(core::BackgroundWork::pending()) +
+                 " worker(s) still running after " + std::to_string(static_cast<int>(limit)) + " s; exiting");
+}
+
+int runScript(const HostOptions& options, const std::vector<ScriptCommand>& commands,
+              ActivityPrinter& printer) {
     ScriptRunner::Options runOptions;
     runOptions.fast = options.fast;
     if (!options.out.empty()) runOptions.outDir = options.out;
     ScriptRunner runner(
         runOptions, say, [&](const std::string& e) { complain(options.script + ": " + e); },
         [&] { printer.poll(); });
-    bool ok = runner.run(parsed.commands);
+    bool ok = runner.run(commands);
     say("velnorit: " + std::to_string(printer.savedFiles().size()) + " file(s) saved, " +
         std::to_string(printer.messagesSent()) + " message(s) sent, " +
         std::to_string(runner.screenshots().size()) + " screenshot(s)");
@@ -94,7 +145,14 @@ int main(int argc, char** argv) {
         std::fputs(HostOptions::usage(), stderr);
         return kBadUse;
     }
+    if (options.help) {
+        std::fputs(HostOptions::usage(), stdout);
+        return 0;
+    }
+    Inputs inputs;
+    if (!readInputs(options, inputs)) return kBadUse;
     if (!options.home.empty()) core::Paths::setHome(options.home);
+    if (int status = 0; !lockHome(status)) return status;
     core::Paths::ensureStandardFolders();
     useBundle(options);
 
@@ -109,14 +167,7 @@ int main(int argc, char** argv) {
                      "with a sound file as the microphone: velnorit --headless --script FILE --mic FILE.wav");
     }
     if (options.fast) core::ManualClock::install();
-    if (!options.mic.empty()) {
-        auto mic = media::FileAudioInput::open(options.mic);
-        if (!mic) {
-            complain("velnorit: cannot read the sound file " + options.mic);
-            return kBadUse;
-        }
-        media::AudioInput::setDefaultInput(mic);
-    }
+    if (inputs.mic) media::AudioInput::setDefaultInput(inputs.mic);
 
     render::Renderer::install();
     ActivityPrinter printer(say);
@@ -128,19 +179,22 @@ int main(int argc, char** argv) {
         if (!options.headless) {
             windowHost.run([&] { printer.poll(); });
         } else if (!options.script.empty()) {
-            status = runScript(options, printer);
+            status = runScript(options, inputs.script, printer);
         } else {
             while (core::RunLoop::main().runOnce()) {
             }
             printer.poll();
         }
         if (!options.screenshot.empty()) {
-            if (!render::Renderer::screenshotToPng(options.screenshot)) {
+            if (render::Renderer::screenshotToPng(options.screenshot)) {
+                say("screenshot: " + options.screenshot);
+            } else {
                 complain("velnorit: cannot write " + options.screenshot);
-                return 1;
+                status = 1;
             }
-            say("screenshot: " + options.screenshot);
         }
+        awaitWorkers();
+        printer.poll();
         ui::Application::shared().terminate();
         return status;
     });

@@ -3,8 +3,9 @@
 namespace core {
 
 ClassRegistry& ClassRegistry::shared() {
-    static ClassRegistry registry;
-    return registry;
+    // Never destroyed: workers still look classes up while the process exits.
+    static auto* registry = new ClassRegistry();
+    return *registry;
 }
 
 void ClassRegistry::registerClass(const std::string& name, std::shared_ptr<Object> classObject) {

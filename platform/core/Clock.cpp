@@ -8,8 +8,23 @@
 namespace core {
 
 namespace {
-std::mutex gClockMutex;
-std::shared_ptr<Clock> gClock;
+
+// Never destroyed: workers still read the clock while the process exits.
+struct Installed {
+    std::mutex mutex;
+    std::shared_ptr<Clock> clock;
+};
+
+Installed& installed() {
+    static auto* i = new Installed();
+    return *i;
+}
+
+std::mutex& manualMutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
+
 } // namespace
 
 DateParts Clock::localParts(double wall) const {
@@ -21,14 +36,16 @@ DateParts Clock::localParts(double wall) const {
 }
 
 Clock& Clock::current() {
-    std::lock_guard lock(gClockMutex);
-    if (!gClock) gClock = std::make_shared<RealClock>();
-    return *gClock;
+    auto& i = installed();
+    std::lock_guard lock(i.mutex);
+    if (!i.clock) i.clock = std::make_shared<RealClock>();
+    return *i.clock;
 }
 
 void Clock::install(std::shared_ptr<Clock> clock) {
-    std::lock_guard lock(gClockMutex);
-    gClock = std::move(clock);
+    auto& i = installed();
+    std::lock_guard lock(i.mutex);
+    i.clock = std::move(clock);
 }
 
 RealClock::RealClock() {
@@ -49,29 +66,25 @@ double RealClock::wallTime() const {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-namespace {
-std::mutex gManualMutex;
-}
-
 double ManualClock::now() const {
-    std::lock_guard lock(gManualMutex);
+    std::lock_guard lock(manualMutex());
     return now_;
 }
 
 double ManualClock::wallTime() const {
-    std::lock_guard lock(gManualMutex);
+    std::lock_guard lock(manualMutex());
     return wall_;
 }
 
 void ManualClock::advance(double seconds) {
     if (seconds <= 0) return;
-    std::lock_guard lock(gManualMutex);
+    std::lock_guard lock(manualMutex());
     now_ += seconds;
     wall_ += seconds;
 }
 
 void ManualClock::setNow(double monotonic) {
-    std::lock_guard lock(gManualMutex);
+    std::lock_guard lock(manualMutex());
     if (monotonic > now_) {
         wall_ += monotonic - now_;
         now_ = monotonic;
@@ -79,7 +92,7 @@ void ManualClock::setNow(double monotonic) {
 }
 
 void ManualClock::setWallTime(double wall) {
-    std::lock_guard lock(gManualMutex);
+    std::lock_guard lock(manualMutex());
     wall_ = wall;
 }
 

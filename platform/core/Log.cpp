@@ -24,8 +24,9 @@ struct State {
 };
 
 State& state() {
-    static State s;
-    return s;
+    // Never destroyed: workers still log while the process exits.
+    static auto* s = new State();
+    return *s;
 }
 
 } // namespace

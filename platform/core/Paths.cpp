@@ -8,8 +8,18 @@ namespace fs = std::filesystem;
 namespace core {
 
 namespace {
-std::mutex gMutex;
-fs::path gHome;
+
+// Never destroyed: workers still build paths while the process exits.
+struct Home {
+    std::mutex mutex;
+    fs::path path;
+};
+
+Home& chosenHome() {
+    static auto* h = new Home();
+    return *h;
+}
+
 } // namespace
 
 fs::path Paths::defaultHome() {
@@ -20,21 +30,33 @@ fs::path Paths::defaultHome() {
 }
 
 void Paths::setHome(const fs::path& home) {
-    std::lock_guard lock(gMutex);
-    gHome = home;
+    auto& h = chosenHome();
+    std::lock_guard lock(h.mutex);
+    h.path = home;
 }
 
 fs::path Paths::home() {
-    std::lock_guard lock(gMutex);
-    if (gHome.empty()) gHome = defaultHome();
-    return gHome;
+    auto& h = chosenHome();
+    std::lock_guard lock(h.mutex);
+    if (h.path.empty()) h.path = defaultHome();
+    return h.path;
 }
 
-fs::path Paths::documents() { return home() / "Documents"; }
-fs::path Paths::library() { return home() / "Library"; }
-fs::path Paths::caches() { return library() / "Caches"; }
-fs::path Paths::preferences() { return library() / "Preferences"; }
-fs::path Paths::tmp() { return home() / "tmp"; }
+fs::path Paths::documents() {
+    return home() / "Documents";
+}
+fs::path Paths::library() {
+    return home() / "Library";
+}
+fs::path Paths::caches() {
+    return library() / "Caches";
+}
+fs::path Paths::preferences() {
+    return library() / "Preferences";
+}
+fs::path Paths::tmp() {
+    return home() / "tmp";
+}
 
 bool Paths::ensureStandardFolders() {
     std::error_code ec;

@@ -1,11 +1,16 @@
 #include "platform/core/Queue.h"
 
+#include "platform/core/BackgroundWork.h"
 #include "platform/core/RunLoop.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <future>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -15,8 +20,19 @@ namespace {
 
 thread_local const Queue* tCurrentQueue = nullptr;
 
+// VELNORIT_WORKER_DELAY_MS holds every queue task and detached worker back
+// before it starts, as a loaded machine may: a way to check that results do
+// not depend on how fast workers are.
+void delayAsOnALoadedMachine() {
+    static const int ms = [] {
+        const char* env = std::getenv("VELNORIT_WORKER_DELAY_MS");
+        return env ? std::clamp(std::atoi(env), 0, 10000) : 0;
+    }();
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 class MainQueue : public Queue {
-public:
+  public:
     MainQueue() : Queue("com.apple.main-thread") {}
     void async(Task task) override { RunLoop::main().post(std::move(task)); }
     bool isCurrent() const override { return RunLoop::main().isMainThread(); }
@@ -42,10 +58,14 @@ struct Worker {
                 task = std::move(tasks.front());
                 tasks.pop_front();
             }
+            delayAsOnALoadedMachine();
             task();
+            BackgroundWork::end();
         }
     }
     void push(Queue::Task task) {
+        // Counted from queueing to the end of its run.
+        BackgroundWork::begin();
         {
             std::lock_guard lock(mutex);
             tasks.push_back(std::move(task));
@@ -62,16 +82,18 @@ struct Worker {
 };
 
 class ThreadQueue : public Queue {
-public:
-    ThreadQueue(std::string label, int threads) : Queue(std::move(label)), worker_(std::make_shared<Worker>()) {
+  public:
+    ThreadQueue(std::string label, int threads)
+        : Queue(std::move(label)), worker_(std::make_shared<Worker>()) {
         worker_->owner = this;
-        for (int i = 0; i < threads; ++i) std::thread([w = worker_] { w->loop(); }).detach();
+        for (int i = 0; i < threads; ++i)
+            std::thread([w = worker_] { w->loop(); }).detach();
     }
     ~ThreadQueue() override { worker_->close(); }
     void async(Task task) override { worker_->push(std::move(task)); }
     bool isCurrent() const override { return tCurrentQueue == this; }
 
-private:
+  private:
     std::shared_ptr<Worker> worker_;
 };
 
@@ -82,7 +104,9 @@ std::shared_ptr<Queue> Queue::main() {
     return *queue;
 }
 
-std::shared_ptr<Queue> Queue::serial(std::string label) { return std::make_shared<ThreadQueue>(std::move(label), 1); }
+std::shared_ptr<Queue> Queue::serial(std::string label) {
+    return std::make_shared<ThreadQueue>(std::move(label), 1);
+}
 
 std::shared_ptr<Queue> Queue::global(Priority priority) {
     // Process-wide pools, never torn down.
@@ -116,9 +140,19 @@ void Queue::after(double seconds, Task task) {
     // Delays are measured on the process clock, which the main loop keeps.
     auto self = shared_from_this();
     RunLoop::main().after(
-        seconds, [self, task = std::move(task)]() mutable { self->async(std::move(task)); }, RunLoopMode::Common);
+        seconds, [self, task = std::move(task)]() mutable { self->async(std::move(task)); },
+        RunLoopMode::Common);
 }
 
-void Thread::detach(std::function<void()> task, const std::string&) { std::thread(std::move(task)).detach(); }
+void Thread::detach(std::function<void()> task, const std::string& name) {
+    BackgroundWork::begin();
+    std::thread([task = std::move(task), name] {
+        // Linux keeps 15 characters of a thread's name.
+        if (!name.empty()) pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+        delayAsOnALoadedMachine();
+        task();
+        BackgroundWork::end();
+    }).detach();
+}
 
 } // namespace core

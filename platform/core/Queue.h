@@ -9,7 +9,7 @@ namespace core {
 // A dispatch queue: the main queue (the main run loop), a serial queue (one
 // thread, FIFO) or a global concurrent queue (a small shared pool).
 class Queue : public std::enable_shared_from_this<Queue> {
-public:
+  public:
     enum class Priority { Low, Default, High, Background };
     using Task = std::function<void()>;
 
@@ -27,14 +27,15 @@ public:
     virtual bool isCurrent() const = 0;
     const std::string& label() const { return label_; }
 
-protected:
+  protected:
     explicit Queue(std::string label) : label_(std::move(label)) {}
 
-private:
+  private:
     std::string label_;
 };
 
-// Runs `task` on a new detached thread.
+// Runs `task` on a new detached thread, counted as background work until it
+// returns (see BackgroundWork).
 struct Thread {
     static void detach(std::function<void()> task, const std::string& name = {});
 };

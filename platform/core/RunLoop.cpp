@@ -1,5 +1,6 @@
 #include "platform/core/RunLoop.h"
 
+#include "platform/core/BackgroundWork.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 
@@ -36,11 +37,19 @@ RunLoop& RunLoop::main() {
 }
 
 void RunLoop::post(std::function<void()> task) {
+    std::shared_ptr<const std::function<void()>> observer;
     {
         std::lock_guard lock(mutex_);
         posted_.push_back(std::move(task));
+        observer = postObserver_;
     }
     wake_.notify_all();
+    if (observer) (*observer)();
+}
+
+void RunLoop::setPostObserver(std::function<void()> observer) {
+    std::lock_guard lock(mutex_);
+    postObserver_ = observer ? std::make_shared<const std::function<void()>>(std::move(observer)) : nullptr;
 }
 
 std::shared_ptr<Timer> RunLoop::after(double seconds, std::function<void()> task, RunLoopMode modes) {
@@ -80,7 +89,12 @@ void RunLoop::resetForTesting() {
     for (auto& [key, timer] : timers_)
         droppedTimers->push_back(timer);
     timers_.clear();
+    postObserver_ = nullptr;
+    if (onWorkerTimeout_) dropped->push_back(std::move(onWorkerTimeout_));
+    onWorkerTimeout_ = nullptr;
+    workerWait_ = 0;
     stopped_ = false;
+    woken_ = false;
     mode_ = RunLoopMode::Default;
 }
 
@@ -153,19 +167,55 @@ void RunLoop::advance(double seconds) {
     }
     double target = manual->now() + std::max(seconds, 0.0);
     runOnce();
+    settleBeforeStep();
     while (auto timer = nextFirable(target)) {
         manual->setNow(timer->fireDate());
         runOnce();
+        settleBeforeStep();
     }
     manual->setNow(target);
     runOnce();
+    settleBeforeStep();
+}
+
+void RunLoop::setWorkerWait(double timeout, std::function<void()> onTimeout) {
+    workerWait_ = timeout;
+    onWorkerTimeout_ = std::move(onTimeout);
+}
+
+void RunLoop::settleBeforeStep() {
+    if (workerWait_ <= 0 || settle(workerWait_)) return;
+    // A copy: the hook may turn the wait off.
+    auto hook = onWorkerTimeout_;
+    if (hook) hook();
+}
+
+bool RunLoop::settle(double timeout) {
+    return runUntil(
+        [this] {
+            // Workers post their results before they end, so once none is
+            // pending, everything they posted is already in the queue.
+            if (BackgroundWork::pending() > 0) return false;
+            std::lock_guard lock(mutex_);
+            return posted_.empty();
+        },
+        timeout);
+}
+
+void RunLoop::wake() {
+    {
+        std::lock_guard lock(mutex_);
+        woken_ = true;
+    }
+    wake_.notify_all();
 }
 
 void RunLoop::waitForWork(double seconds) {
     if (seconds <= 0) return;
     std::unique_lock lock(mutex_);
     wake_.wait_for(lock, std::chrono::duration<double>(seconds),
-                   [this] { return !posted_.empty() || stopped_; });
+                   [this] { return !posted_.empty() || stopped_ || woken_; });
+    woken_ = false;
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {

@@ -25,8 +25,9 @@ bool isWeb(const std::string& scheme) {
 } // namespace
 
 UrlOpener& UrlOpener::shared() {
-    static UrlOpener opener;
-    return opener;
+    // Never destroyed: workers still open links while the process exits.
+    static auto* opener = new UrlOpener();
+    return *opener;
 }
 
 void UrlOpener::reset() {

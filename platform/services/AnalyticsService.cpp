@@ -2,7 +2,9 @@
 
 #include "platform/services/StandInLog.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/Queue.h"
+#include "platform/core/Settings.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/ui/AlertView.h"
 
@@ -27,6 +29,14 @@ std::string textOf(const nlohmann::json& info, const char* key, const std::strin
     return it != info.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
+// The table of the setting "analytics.onlineParams": a JSON object, or a
+// text holding one (as an environment variable gives it); empty otherwise.
+nlohmann::json paramsFromSettings() {
+    auto value = core::Settings::get("analytics.onlineParams");
+    if (value && value->is_string()) value = core::Json::read(value->get<std::string>());
+    return value && value->is_object() ? *value : nlohmann::json::object();
+}
+
 } // namespace
 
 // Never destroyed: screens that outlive static destruction at exit still call it.
@@ -49,7 +59,7 @@ void AnalyticsService::startAnalytics(const std::string& appKey) {
 void AnalyticsService::refreshOnlineParams() {
     std::lock_guard lock(mutex_);
     record("refreshOnlineParams");
-    params_ = serverParams_;
+    params_ = serverParams_ ? *serverParams_ : paramsFromSettings();
 }
 
 std::optional<std::string> AnalyticsService::readOnlineParam(const std::string& name) {
@@ -126,7 +136,8 @@ void AnalyticsService::reset() {
     std::lock_guard lock(mutex_);
     appKey_.clear();
     version_.clear();
-    serverParams_ = params_ = nlohmann::json::object();
+    serverParams_.reset();
+    params_ = nlohmann::json::object();
     updateInfo_ = {{"update", "NO"}};
     log_.clear();
     promptDelegate_.reset();

@@ -38,7 +38,8 @@ class AnalyticsService {
     // The update information ({"update": "NO"} or {"update": "YES", ...}) on the main queue.
     void requestUpdateInfo(UpdateCallback callback);
 
-    // Configuration: the server's parameter table (a JSON object) and update information.
+    // Configuration: the server's parameter table (a JSON object; until one is
+    // set, the setting "analytics.onlineParams") and update information.
     void setOnlineParams(nlohmann::json table);
     void setUpdateInfo(nlohmann::json info);
 
@@ -53,7 +54,7 @@ class AnalyticsService {
 
     mutable std::mutex mutex_;
     std::string appKey_, version_;
-    nlohmann::json serverParams_ = nlohmann::json::object();
+    std::optional<nlohmann::json> serverParams_;
     nlohmann::json params_ = nlohmann::json::object();
     nlohmann::json updateInfo_ = {{"update", "NO"}};
     std::vector<std::string> log_;

@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/NibImages.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -62,6 +63,15 @@ int ImageView::currentFrameIndex() const {
     double perFrame = cycleLength() / static_cast<double>(frames_.size());
     auto index = static_cast<long>(std::floor((now() - animationStart_) / perFrame));
     return static_cast<int>(index % static_cast<long>(frames_.size()));
+}
+
+double ImageView::nextFrameTime() const {
+    if (!isAnimating()) return -1;
+    double perFrame = cycleLength() / static_cast<double>(frames_.size());
+    double next = animationStart_ + (std::floor((now() - animationStart_) / perFrame) + 1) * perFrame;
+    // A finite animation's last frame gives way to the still image.
+    if (repeatCount_ > 0) next = std::min(next, animationStart_ + cycleLength() * repeatCount_);
+    return next;
 }
 
 std::shared_ptr<Image> ImageView::currentImage() const {

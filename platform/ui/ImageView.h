@@ -39,6 +39,9 @@ class ImageView : public View {
     bool isAnimating() const;
     // Index of the frame on screen now (-1 when not animating).
     int currentFrameIndex() const;
+    // Clock time at which the frame on screen next changes (-1 when not
+    // animating).
+    double nextFrameTime() const;
     // The image on screen now: the current frame while animating, else the
     // (highlighted) image.
     std::shared_ptr<Image> currentImage() const;

@@ -4,6 +4,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TouchSystem.h"
 #include "platform/ui/Window.h"
@@ -139,6 +140,14 @@ std::shared_ptr<View> TouchDriver::viewWithAction(const std::string& action) con
     return findFront(window(), [&action](View& v) {
         auto control = dynamic_cast<Control*>(&v);
         return control && control->sendsAction(action);
+    });
+}
+
+std::shared_ptr<View> TouchDriver::viewWithImage(const std::string& name) const {
+    return findFront(window(), [&name](View& v) {
+        auto b = dynamic_cast<Button*>(&v);
+        auto image = b ? b->currentImage() : nullptr;
+        return image && (image->name() == name || image->name() == name + ".png");
     });
 }
 

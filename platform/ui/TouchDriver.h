@@ -51,6 +51,9 @@ class TouchDriver {
     // A control that sends `action` ("FunnyVelnoritAction:"), for screens
     // whose controls have no outlet.
     std::shared_ptr<View> viewWithAction(const std::string& action) const;
+    // The front-most button showing the image `name` (with or without its
+    // ".png"), for buttons that carry a picture and no title.
+    std::shared_ptr<View> viewWithImage(const std::string& name) const;
     bool tapOutlet(const std::string& name);
     bool tapText(const std::string& text);
 

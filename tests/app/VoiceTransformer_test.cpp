@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 using namespace voicetest;
@@ -221,12 +222,19 @@ TEST_F(VoiceTransformerTest, SaveWorkerKeepsAnMp3UnderTheSavedName) {
 
 TEST_F(VoiceTransformerTest, SendWorkerShowsTheIndicatorAndStartsTheUploadOnTheWorker) {
     writeWav(recording, sinePcm(440, 44100, 2, 0.5));
+    // The indicator's call comes on the main thread, the upload's on the worker.
+    std::mutex mutex;
     std::vector<std::string> calls;
     std::thread::id uploadThread;
     auto t = VoiceTransformer::create({
-        .willSend = [&] { calls.push_back("willSend"); },
+        .willSend =
+            [&] {
+                std::lock_guard lock(mutex);
+                calls.push_back("willSend");
+            },
         .upload =
             [&](const std::string& out, const std::string& post, const std::string& image) {
+                std::lock_guard lock(mutex);
                 uploadThread = std::this_thread::get_id();
                 calls.push_back("upload " + out + " " + post + " " + image);
             },
@@ -234,6 +242,7 @@ TEST_F(VoiceTransformerTest, SendWorkerShowsTheIndicatorAndStartsTheUploadOnTheW
     t->startBeforeUPLoadChangeRecord(
         {.recordURL = recording, .kingOfVoice = 3, .isSaveOrSend = false, .nameOfPost = "QQ"});
     waitForWorkers();
+    std::lock_guard lock(mutex);
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (std::vector<std::string>{"upload " + VoiceTransformer::outputPath().string() +
                                                    " QQ index_expression_3",

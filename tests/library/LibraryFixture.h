@@ -9,6 +9,7 @@
 #include "app/SavedRecording.h"
 #include "app/VideoUnlockCounter.h"
 #include "platform/core/Files.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/services/AdMediationService.h"
@@ -44,7 +45,12 @@ class LibraryTest : public SendTest {
         store = FileManagerInstance::shareInstance();
         core::Files::createFolder(SavedRecording::folder());
     }
-    void TearDown() override { advance(1); }
+    void TearDown() override {
+        advance(1);
+        // The SDK's start-up fetches ask the main queue for the screen's
+        // state: run it until they end, while their servers are still up.
+        EXPECT_TRUE(core::RunLoop::main().settle(20));
+    }
 
     // A new library screen pushed over a plain root, with the unlock counter set.
     std::shared_ptr<FunnySoundViewController> open(int64_t counter = 0) {

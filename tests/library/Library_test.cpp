@@ -144,6 +144,27 @@ TEST_F(LibraryTest, UnlockCompletionTable) {
     }
 }
 
+// An unlock while the saved recordings are shown moves their row down by
+// one; the highlight follows it.
+TEST_F(LibraryTest, AnUnlockKeepsTheSavedRecordingsRowHighlighted) {
+    auto screen = open(1);
+    selectRow(*screen, 6); // "我的录音" after five packs
+    ASSERT_EQ(screen->kindOfFile(), "myFile");
+    auto completion = lastVideoCompletion();
+    ASSERT_TRUE(completion);
+    completion(1, true);
+    advance(0.1);
+    auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    alerts[0]->clickButtonAtIndex(0);
+    EXPECT_EQ(screen->numOfList(), 7);
+    EXPECT_EQ(screen->kindOfFile(), "myFile");
+    auto row = std::dynamic_pointer_cast<FunnyLIstCell>(screen->listTableView->cellForRowAtIndexPath({0, 7}));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->listTitleText->text(), "我的录音");
+    EXPECT_EQ(row->listFrameImageView->image()->name(), "left_select");
+}
+
 TEST_F(LibraryTest, PlayButtonsToggleAndOneRowPlaysAtATime) {
     auto screen = open();
     const json voices = packVoices(1);

@@ -238,16 +238,17 @@ TEST_F(HttpTest, FailuresAreReportedByKind) {
 }
 
 TEST_F(HttpTest, TotalTimeoutCutsASlowReply) {
-    server.reply("/slow", ScriptedReply(200, "late").withDelay(2.0));
+    // Room enough for the request to arrive on a loaded machine or under a sanitizer.
+    server.reply("/slow", ScriptedReply(200, "late").withDelay(6.0));
     auto request = HttpRequest::get(server.baseUrl() + "/slow");
-    request.timeout = 0.3;
+    request.timeout = 1.5;
 
     auto start = std::chrono::steady_clock::now();
     HttpResponse response = Http::send(request);
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     EXPECT_EQ(response.error, HttpError::Timeout) << response.message;
-    EXPECT_LT(elapsed, 1.5);
+    EXPECT_LT(elapsed, 4.5);
     EXPECT_EQ(server.requestCount(), 1u);
 }
 

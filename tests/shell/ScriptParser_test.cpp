@@ -45,6 +45,8 @@ TEST(ScriptParser, ReadsEachCommandForm) {
         {"expect-toast 请先录音...", A::ExpectToast, K::Outlet, "", 0, 0, ui::Direction::Left, "请先录音..."},
         {"background", A::Background, K::Outlet, "", 0, 0, ui::Direction::Left, ""},
         {"foreground", A::Foreground, K::Outlet, "", 0, 0, ui::Direction::Left, ""},
+        {"tap image:WX_friend_btn1", A::Tap, K::Image, "WX_friend_btn1", 0, 0, ui::Direction::Left, ""},
+        {"install starrun", A::Install, K::Outlet, "", 0, 0, ui::Direction::Left, "starrun"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.line);
@@ -102,7 +104,12 @@ TEST(ScriptParser, ReportsEveryBadLineWithItsNumber) {
         {"screenshot .png", "screenshot name must be a plain NAME.png, not '.png'"},
         {"expect-toast \"\"", "empty toast text"},
         {"tap action:", "empty action in 'action:'"},
+        {"tap image:", "empty image in 'image:'"},
         {"background now", "expected: background"},
+        {"install", "expected: install SCHEME"},
+        {"install 9lives", "bad URL scheme '9lives'"},
+        {"install star/run", "bad URL scheme 'star/run'"},
+        {"install \"starrun\"", "bad URL scheme 'starrun'"},
     };
     std::string script = "tap ok\n";
     for (const auto& [line, _] : table)

@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/AlertView.h"
@@ -48,7 +49,7 @@ class ScriptRunnerTest : public ::testing::Test {
         ScriptRunner::Options options;
         options.fast = true;
         options.outDir = out;
-        options.workerTimeout = 10;
+        options.workerTimeout = workerTimeout;
         ScriptRunner runner(
             options, [this](const std::string& l) { said.push_back(l); },
             [this](const std::string& l) { errors.push_back(l); });
@@ -58,6 +59,7 @@ class ScriptRunnerTest : public ::testing::Test {
     }
 
     testsupport::TempHome home;
+    double workerTimeout = 10;
     std::filesystem::path out;
     std::shared_ptr<ui::Window> window;
     std::vector<std::string> said, errors;
@@ -152,39 +154,88 @@ TEST_F(ScriptRunnerTest, WaitsAndPressesMoveTheManualClock) {
     EXPECT_NEAR(core::Clock::current().now() - start, 3.8, 1e-6);
 }
 
-// A screen whose button starts a worker that shows the activity indicator
-// while it runs (as the app's transforms and uploads do) and toasts at the end.
-class WorkerScreen : public ui::ViewController {
+// A screen with one button, "work", that runs `action` on `event` with the screen's root view.
+class ActionScreen : public ui::ViewController {
   public:
+    using Action = std::function<void(const std::shared_ptr<ui::View>& root)>;
+    explicit ActionScreen(Action action, uint32_t event = ui::ControlEvent::TouchUpInside)
+        : action_(std::move(action)), event_(event) {}
     void loadView() override {
         auto root = ui::View::make(ui::Rect{0, 0, 320, 568});
         auto button = ui::Button::withType(ui::ButtonType::RoundedRect, {100, 100, 120, 40});
         button->setTitle("work");
         std::weak_ptr<ui::View> weakRoot = root;
         button->addTarget(
-            weak_from_this(), "work:",
-            [weakRoot] {
-                ui::ActivityHud::showActivity(weakRoot.lock(), "working");
-                std::thread([] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                    core::RunLoop::main().post([] {
-                        ui::ActivityHud::removeActivity();
-                        ui::ToastView::showToast("worked");
-                    });
-                }).detach();
-            },
-            ui::ControlEvent::TouchUpInside);
+            weak_from_this(), "work:", [this, weakRoot] { action_(weakRoot.lock()); }, event_);
         root->addSubview(button);
         setView(root);
     }
+
+  private:
+    Action action_;
+    uint32_t event_;
 };
 
+void nap(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// As the app's transforms and uploads do: the indicator while a worker runs, a toast at the end.
 TEST_F(ScriptRunnerTest, FastRunsAwaitWorkersThatShowActivity) {
-    show(std::make_shared<WorkerScreen>());
+    show(std::make_shared<ActionScreen>([](const std::shared_ptr<ui::View>& root) {
+        ui::ActivityHud::showActivity(root, "working");
+        core::Thread::detach([] {
+            nap(200);
+            core::RunLoop::main().post([] {
+                ui::ActivityHud::removeActivity();
+                ui::ToastView::showToast("worked");
+            });
+        });
+    }));
     double start = core::Clock::current().now();
     EXPECT_TRUE(run("tap \"work\"\nexpect-toast \"worked\"\n"));
     EXPECT_TRUE(errors.empty());
     EXPECT_DOUBLE_EQ(core::Clock::current().now(), start);
+}
+
+// The recorder's stop goes through a queue thread: while a press holds the
+// clock, work started at touch-down lands before the clock moves on.
+TEST_F(ScriptRunnerTest, WorkStartedDuringAPressLandsBeforeTheClockMoves) {
+    double landed = -1;
+    show(std::make_shared<ActionScreen>(
+        [&landed](const std::shared_ptr<ui::View>&) {
+            core::Queue::serial("test.touchDown")->async([&landed] {
+                nap(150);
+                core::Queue::main()->async([&landed] { landed = core::Clock::current().now(); });
+            });
+        },
+        ui::ControlEvent::TouchDown));
+    double start = core::Clock::current().now();
+    ASSERT_TRUE(run("press \"work\" 3\n"));
+    EXPECT_DOUBLE_EQ(landed, start);
+    EXPECT_DOUBLE_EQ(core::Clock::current().now(), start + 3);
+}
+
+// An indicator that only a timer takes down is no worker: the clock moves on.
+TEST_F(ScriptRunnerTest, AnIndicatorWaitingOnlyForATimerLetsTheClockMove) {
+    show(std::make_shared<ActionScreen>([](const std::shared_ptr<ui::View>& root) {
+        ui::ActivityHud::showActivity(root, "waiting");
+        core::RunLoop::main().after(2, [] {
+            ui::ActivityHud::removeActivity();
+            ui::ToastView::showToast("done");
+        });
+    }));
+    EXPECT_TRUE(run("tap \"work\"\nwait 3\nexpect-toast \"done\"\n"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(ScriptRunnerTest, WorkOutlastingTheWaitStopsTheRunAtItsLine) {
+    show(std::make_shared<ActionScreen>(
+        [](const std::shared_ptr<ui::View>&) { core::Thread::detach([] { nap(1000); }); }));
+    workerTimeout = 0.2;
+    EXPECT_FALSE(run("wait 1\ntap \"work\"\nscreenshot never.png\n"));
+    EXPECT_EQ(errors, std::vector<std::string>{"line 2: the app is still busy after 0.2 s"});
+    EXPECT_FALSE(std::filesystem::exists(out / "never.png"));
 }
 
 TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesAndSentMessages) {
@@ -199,6 +250,8 @@ TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesAndSentMessages) {
     auto saved = core::Paths::caches() / "SaveRecorders" / "a.mp3";
     ASSERT_TRUE(core::Files::createFolder(saved.parent_path()));
     ASSERT_TRUE(core::Files::writeAtomic(saved, "12345"));
+    // The exporter's output while it is being written is no saved file.
+    ASSERT_TRUE(core::Files::writeAtomic(core::Paths::documents() / ".getName.m4a.42.part", "aac"));
     ASSERT_TRUE(core::Files::createFolder(outbox));
     ASSERT_TRUE(core::Files::writeAtomic(outbox / "wechat.jsonl", "{\"scene\":0}\n"));
     ui::AlertView::make("提示", "NoSupportWX", {}, std::string("确定"))->show();

@@ -1,13 +1,27 @@
 #include "tests/support/FileServerStandIn.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Md5.h"
 #include "platform/core/Settings.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdlib>
 
 namespace testsupport {
+
+namespace {
+
+// The last piece of an uploaded file name, letters, digits, '.', '-' and '_' only.
+std::string plainName(const std::string& uploaded) {
+    std::string name = std::filesystem::path(uploaded).filename().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
+    return name.empty() || name[0] == '.' ? "upload" + name : name;
+}
+
+} // namespace
 
 FileServerStandIn::FileServerStandIn(std::optional<std::string> authSuffix)
     : server_(LoopbackServer::Mode::Http),
@@ -26,6 +40,16 @@ void FileServerStandIn::install() {
 void FileServerStandIn::script(std::optional<ScriptedReply> reply) {
     std::lock_guard lock(mutex_);
     scripted_ = std::move(reply);
+}
+
+void FileServerStandIn::storeIn(std::filesystem::path folder) {
+    std::lock_guard lock(mutex_);
+    folder_ = std::move(folder);
+}
+
+std::vector<std::filesystem::path> FileServerStandIn::storedFiles() const {
+    std::lock_guard lock(mutex_);
+    return stored_;
 }
 
 std::vector<std::string> FileServerStandIn::problems() const {
@@ -62,8 +86,14 @@ ScriptedReply FileServerStandIn::answer(const RecordedRequest& request) {
     problems_.push_back(problem);
     if (!problem.empty()) return ScriptedReply::json(R"({"message":"DENIED"})", 403);
     if (scripted_) return *scripted_;
-    const std::string& name = request.parts.front().fileName;
-    nlohmann::json reply = {{"message", "SUCCESS"}, {"data", {{"pathAbs", storedUrl(n, name)}}}};
+    const RecordedPart& file = request.parts.front();
+    std::string url = storedUrl(n, file.fileName);
+    server_.reply(url.substr(server_.baseUrl().size()), ScriptedReply(200, file.content, "audio/mpeg"));
+    if (!folder_.empty()) {
+        auto path = folder_ / (std::to_string(n) + "-" + plainName(file.fileName));
+        if (core::Files::writeAtomic(path, file.content)) stored_.push_back(path);
+    }
+    nlohmann::json reply = {{"message", "SUCCESS"}, {"data", {{"pathAbs", url}}}};
     return ScriptedReply::json(reply.dump());
 }
 

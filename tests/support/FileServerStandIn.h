@@ -2,6 +2,7 @@
 
 #include "tests/support/LoopbackServer.h"
 
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,8 +16,9 @@ namespace testsupport {
 // a multipart/form-data body with exactly one file part "file" of type
 // application/octet-stream) and answers a bad one with {"message": "DENIED"}.
 // A good one gets the scripted reply, by default {"message": "SUCCESS",
-// "data": {"pathAbs": <base>/voice/<n>/<file name>}}. `install` points the
-// "fileServer.base" setting at it.
+// "data": {"pathAbs": <base>/voice/<n>/<file name>}}, and that address then
+// serves the uploaded bytes. `install` points the "fileServer.base" setting
+// at it.
 class FileServerStandIn {
   public:
     static constexpr const char* kUploadPath = "/filecenter/wechatQuorelle/upload.jsp";
@@ -25,6 +27,11 @@ class FileServerStandIn {
     explicit FileServerStandIn(std::optional<std::string> authSuffix = std::nullopt);
     ~FileServerStandIn();
     void install();
+
+    // Also writes each accepted upload into `folder` (as "<n>-<plain name>").
+    void storeIn(std::filesystem::path folder);
+    // Files written by storeIn so far.
+    std::vector<std::filesystem::path> storedFiles() const;
 
     // Replaces the answer to well-formed uploads; none puts the default back.
     void script(std::optional<ScriptedReply> reply);
@@ -48,6 +55,8 @@ class FileServerStandIn {
     mutable std::mutex mutex_;
     std::optional<ScriptedReply> scripted_;
     std::vector<std::string> problems_;
+    std::filesystem::path folder_;
+    std::vector<std::filesystem::path> stored_;
 };
 
 } // namespace testsupport

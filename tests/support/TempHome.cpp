@@ -1,5 +1,7 @@
 #include "tests/support/TempHome.h"
 
+#include "tests/support/AwaitWorkers.h"
+
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
 
@@ -19,6 +21,7 @@ TempHome::TempHome() {
 }
 
 TempHome::~TempHome() {
+    awaitWorkers();
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }

@@ -5,9 +5,9 @@
 namespace testsupport {
 
 // A fresh app home in a temporary folder, set as the process home for the
-// fixture's life and removed afterwards.
+// fixture's life and removed afterwards, once the workers have ended.
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     TempHome(const TempHome&) = delete;
@@ -15,7 +15,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

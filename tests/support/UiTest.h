@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/Window.h"
+#include "tests/support/AwaitWorkers.h"
 #include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ class UiTest : public FreshProcessTest {
         window = ui::Window::makeFullScreen();
         window->makeKeyAndVisible();
     }
+    void TearDown() override { awaitWorkers(); }
     void advance(double seconds) { core::RunLoop::main().advance(seconds); }
     double now() const { return core::Clock::current().now(); }
 

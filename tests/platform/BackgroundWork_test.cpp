@@ -1,0 +1,89 @@
+#include "platform/core/BackgroundWork.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Queue.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace core;
+
+namespace {
+
+class BackgroundWorkTest : public ::testing::Test {
+  protected:
+    void SetUp() override { clock = ManualClock::install(); }
+    void TearDown() override {
+        loop.setWorkerWait(0);
+        EXPECT_TRUE(BackgroundWork::waitUntilIdle(10));
+    }
+    static void nap(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    std::shared_ptr<ManualClock> clock;
+    RunLoop& loop = RunLoop::main();
+};
+
+TEST_F(BackgroundWorkTest, CountsQueueTasksFromQueueingAndDetachedThreadsUntilTheyEnd) {
+    std::promise<void> release;
+    auto gate = release.get_future().share();
+    auto serial = Queue::serial("test.counted");
+    serial->async([gate] { gate.wait(); });
+    serial->async([] {}); // queued behind the first
+    Thread::detach([gate] { gate.wait(); }, "test.detached");
+    Queue::global()->async([gate] { gate.wait(); });
+    EXPECT_EQ(BackgroundWork::pending(), 4u);
+    EXPECT_FALSE(BackgroundWork::waitUntilIdle(0.05));
+    release.set_value();
+    EXPECT_TRUE(BackgroundWork::waitUntilIdle(10));
+    EXPECT_EQ(BackgroundWork::pending(), 0u);
+}
+
+// A stop handed through a queue thread to the main queue (as the recorder's
+// is) lands before the clock moves on, however slow the thread is.
+TEST_F(BackgroundWorkTest, WithTheWorkerWaitTheClockStepsOnlyOnceWorkersAndTheirResultsAreDone) {
+    loop.setWorkerWait(10);
+    std::vector<std::string> order;
+    auto recording = Timer::scheduled(
+        0.02, true, [&](Timer&) { order.push_back("tick@" + std::to_string(clock->now())); });
+    loop.after(0.01, [&] {
+        Queue::serial("test.stop")->async([&] {
+            nap(150);
+            Queue::main()->async([&] {
+                order.push_back("stop@" + std::to_string(clock->now()));
+                recording->invalidate();
+            });
+        });
+    });
+    loop.advance(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"stop@" + std::to_string(0.01)}));
+    EXPECT_DOUBLE_EQ(clock->now(), 1);
+}
+
+TEST_F(BackgroundWorkTest, SettleReturnsAtOnceWhenOnlyATimerIsPendingAndTimesOutOnAStuckWorker) {
+    bool fired = false;
+    loop.after(30, [&] { fired = true; });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(loop.settle(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(fired);
+
+    std::promise<void> release;
+    Thread::detach([gate = release.get_future().share()] { gate.wait(); });
+    int timeouts = 0;
+    loop.setWorkerWait(0.05, [&] { ++timeouts; });
+    loop.advance(31); // steps regardless once the wait has run out
+    EXPECT_TRUE(fired);
+    EXPECT_GE(timeouts, 1);
+    EXPECT_FALSE(loop.settle(0.01));
+    release.set_value();
+    EXPECT_TRUE(loop.settle(10));
+}
+
+} // namespace

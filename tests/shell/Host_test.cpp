@@ -1,0 +1,238 @@
+#include "platform/core/Files.h"
+#include "platform/core/HomeLock.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SdkServerStandIn.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <thread>
+
+namespace fs = std::filesystem;
+using testsupport::ChildProcess;
+
+namespace {
+
+// The host program run as a user would, each run in its own home below the test's.
+class HostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        mic = root.path() / "mic.wav";
+        ASSERT_TRUE(testsupport::writeWav(mic, testsupport::chirpPcm(200, 900, 44100, 1, 8)));
+    }
+    fs::path script(const std::string& name, const std::string& text) {
+        auto path = root.path() / name;
+        EXPECT_TRUE(core::Files::writeAtomic(path, text));
+        return path;
+    }
+    static std::vector<std::string> host(std::vector<std::string> args) {
+        args.insert(args.begin(), VELNORIT_HOST_PROGRAM);
+        return args;
+    }
+    // Every file below `dir` with its bytes, `dir` itself written as "<dir>"
+    // where a file names it (the voice lists hold absolute paths).
+    static std::map<std::string, std::string> contents(const fs::path& dir) {
+        std::map<std::string, std::string> files;
+        const std::string self = dir.string();
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file()) continue;
+            std::string bytes = core::Files::read(it->path()).value_or("");
+            for (size_t at = bytes.find(self); at != std::string::npos; at = bytes.find(self, at))
+                bytes.replace(at, self.size(), "<dir>");
+            files[fs::relative(it->path(), dir).string()] = std::move(bytes);
+        }
+        return files;
+    }
+    // Names, sizes and times of everything below `dir`.
+    static std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> listing(const fs::path& dir) {
+        std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> all;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+            all[fs::relative(it->path(), dir).string()] = {it->is_regular_file() ? it->file_size() : 0,
+                                                           it->last_write_time()};
+        return all;
+    }
+
+    // The listing of `dir` once it has stayed the same for two seconds.
+    static std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> quietListing(const fs::path& dir) {
+        auto last = listing(dir);
+        auto quietSince = std::chrono::steady_clock::now();
+        const auto deadline = quietSince + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() - quietSince < std::chrono::seconds(2) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            auto now = listing(dir);
+            if (now != last) {
+                last = std::move(now);
+                quietSince = std::chrono::steady_clock::now();
+            }
+        }
+        return last;
+    }
+
+    testsupport::TempHome root;
+    fs::path mic;
+};
+
+TEST_F(HostTest, HelpGoesToStandardOutputAndAWrongOptionToStandardError) {
+    for (const char* help : {"--help", "-h"}) {
+        auto r = ChildProcess::run(host({help}), 30);
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_EQ(r.out.rfind("usage: velnorit", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    auto r = ChildProcess::run(host({"--headless", "--bogus"}), 30);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("velnorit: unknown option --bogus\nusage: velnorit", 0), 0u) << r.err;
+}
+
+TEST_F(HostTest, BadInputsAreRefusedBeforeTheHomeIsMade) {
+    auto bad = script("bad.script", "wait 1\nfly away\n");
+    auto good = script("good.script", "wait 1\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--script", bad.string()}, "line 2"},
+        {{"--script", (root.path() / "missing.script").string()}, "cannot read the script"},
+        {{"--script", good.string(), "--mic", (root.path() / "missing.wav").string()},
+         "cannot read the sound file"},
+        {{"--script", good.string(), "--mic", bad.string()}, "cannot read the sound file"},
+    };
+    for (const auto& c : cases) {
+        auto home = root.path() / "home";
+        auto args =
+            host({"--headless", "--fast", "--home", home.string(), "--out", (root.path() / "out").string()});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = ChildProcess::run(args, 30);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(home)) << c.says;
+        EXPECT_FALSE(fs::exists(root.path() / "out")) << c.says;
+    }
+}
+
+TEST_F(HostTest, ASecondHostOnTheSameHomeExitsTouchingNothing) {
+    auto home = root.path() / "home";
+    // The first one holds the home until it is killed.
+    ChildProcess first(host(
+        {"--headless", "--home", home.string(), "--script", script("hold.script", "wait 100\n").string()}));
+    ASSERT_TRUE(first.started());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (first.outputSoFar().find("> wait") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(first.outputSoFar().find("> wait"), std::string::npos);
+    // The launch goes on writing after the script starts (voice packs, settings).
+    const auto before = quietListing(home);
+
+    // A launch alone writes into the home (settings, voice packs).
+    auto args = host({"--headless", "--fast", "--home", home.string(), "--mic", mic.string(), "--script",
+                      script("short.script", "wait 1\n").string()});
+    auto second = ChildProcess::run(args, 60);
+    EXPECT_EQ(second.status, 3);
+    EXPECT_NE(second.err.find("is in use by another velnorit"), std::string::npos) << second.err;
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(listing(home), before);
+
+    // The lock goes with its process, however it ends; the file left behind blocks nobody.
+    first.kill();
+    auto third = ChildProcess::run(args, 60);
+    EXPECT_EQ(third.status, 0) << third.err;
+    EXPECT_NE(third.out.find("screen shown: MainMenuViewController"), std::string::npos) << third.out;
+}
+
+// On the real clock a script may end while workers still run: the host
+// waits for them (the SDK's start-up fetches from a slow server) and lets
+// them finish their work before exiting.
+TEST_F(HostTest, TheHostWaitsForWorkersStillRunningAtTheEnd) {
+    testsupport::SdkServerStandIn sdk;
+    sdk.replyAll(testsupport::ScriptedReply::json(testsupport::SdkServerStandIn::envelope({})).withDelay(1));
+    sdk.install(); // for the child, through the environment
+    auto r = ChildProcess::run(host({"--headless", "--home", (root.path() / "home").string(), "--script",
+                                     script("short.script", "wait 0.5\n").string()}),
+                               100);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("velnorit: waiting for "), std::string::npos) << r.out;
+    // Every start-up fetch was made, the last one after the script's end.
+    const auto paths = sdk.paths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), testsupport::SdkServerStandIn::kRecommends), paths.end())
+        << testing::PrintToString(paths);
+}
+
+// Results must not depend on how fast the machine's workers run: the same
+// script five times beside a busy loop per core, some runs with every worker
+// held back further, gives the same files byte for byte.
+TEST_F(HostTest, AFastScriptGivesTheSameFilesOnEveryRunUnderLoad) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "five sanitized hosts beside a busy loop per core take minutes and starve the "
+                    "other tests; the normal build runs it";
+#endif
+    auto steps = script("steps.script", "wait 3\n"
+                                        "tap \"✕\"\n" // the launch's full-screen ad
+                                        "swipe guideScrollView left\nwait 1\n"
+                                        "swipe guideScrollView left\nwait 1\n"
+                                        "swipe guideScrollView left\nwait 1\n"
+                                        "swipe guideScrollView left\nwait 1\n"
+                                        "swipe guideScrollView left\nwait 3\n"
+                                        "tap action:FunnyvoiceAction:\n"
+                                        "wait 1\n"
+                                        "press startRecordButton 3\n"
+                                        "wait 1\n"
+                                        "swipe mainBGImageView left\n"
+                                        "tap saveButton\n"
+                                        "wait 1\n"
+                                        "swipe mainBGImageView left\n"
+                                        "swipe mainBGImageView left\n"
+                                        "swipe mainBGImageView left\n"
+                                        "swipe mainBGImageView left\n"
+                                        "swipe mainBGImageView left\n"
+                                        "swipe mainBGImageView left\n"
+                                        "tap saveButton\n"
+                                        "wait 3\n"
+                                        "screenshot end.png\n");
+    const char* delays[] = {"0", "0", "5", "30", "100"};
+    std::vector<std::unique_ptr<ChildProcess>> runs;
+    {
+        testsupport::BusyMachine busy;
+        for (int i = 0; i < 5; ++i) {
+            auto dir = root.path() / ("run" + std::to_string(i));
+            runs.push_back(std::make_unique<ChildProcess>(
+                host({"--headless", "--fast", "--home", (dir / "home").string(), "--out",
+                      (dir / "out").string(), "--mic", mic.string(), "--script", steps.string()}),
+                std::vector<std::string>{std::string("VELNORIT_WORKER_DELAY_MS=") + delays[i]}));
+        }
+        for (auto& run : runs) {
+            auto r = run->wait(100);
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+        }
+    }
+    std::vector<std::map<std::string, std::string>> files;
+    for (int i = 0; i < 5; ++i) {
+        files.push_back(contents(root.path() / ("run" + std::to_string(i))));
+        files.back().erase("home/" + std::string(core::HomeLock::kFileName)); // the holder's process id
+    }
+    // A 3-s press records 3.1 s (the recorder takes a tenth of a second to
+    // stop): 136710 frames at 44100 Hz of two 16-bit channels.
+    const auto& recording = files[0]["home/Library/Caches/Recorders/tempRecordAudio.wav"];
+    EXPECT_EQ(recording.size(), 44u + 136710u * 4);
+    size_t saved = 0;
+    for (const auto& [name, bytes] : files[0])
+        saved += name.starts_with("home/Library/Caches/SaveRecorders/") && name.ends_with(".mp3");
+    EXPECT_EQ(saved, 2u);
+    EXPECT_TRUE(files[0].count("out/end.png"));
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_EQ(files[i].size(), files[0].size()) << "run " << i;
+        for (const auto& [name, bytes] : files[0])
+            EXPECT_TRUE(files[i][name] == bytes) << "run " << i << " differs in " << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The window host on a real display server: Xvfb shows the app's window,
+// xdotool is the user's mouse. The same script runs in the headless app
+// inside the test, which says where each touch lands and what the screen
+// should show; the window's pictures are compared with it.
+#include "platform/core/Paths.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "shell/ScriptParser.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/RefusedPort.h"
+#include "tests/support/TempHome.h"
+#include "tests/window/HeadlessApp.h"
+#include "tests/window/Picture.h"
+#include "tests/window/Pointer.h"
+#include "tests/window/Program.h"
+#include "tests/window/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace windowtest;
+
+namespace {
+
+// Record three seconds of the tone, hear it, turn to the second preset (its
+// own change of the voice) and save. `screenshot` lines are the moments compared.
+constexpr const char* kScript = R"(
+wait 3
+screenshot launch-ad.png
+tap "✕"
+wait 1
+screenshot guide-1.png
+swipe guideScrollView left
+wait 1
+screenshot guide-2.png
+swipe guideScrollView left
+wait 1
+screenshot guide-3.png
+swipe guideScrollView left
+wait 1
+screenshot guide-4.png
+swipe guideScrollView left
+wait 1
+screenshot guide-5.png
+# Pulling past the last page lets the guide go.
+swipe guideScrollView left
+wait 3
+screenshot home.png
+tap action:FunnyvoiceAction:
+wait 2
+screenshot recorder.png
+press startRecordButton 3
+wait 4
+swipe mainBGImageView left
+wait 4
+screenshot preset-2.png
+tap saveButton
+wait 4
+screenshot saved.png
+)";
+
+constexpr double kToneHz = 440;
+// A pixel differs when a channel is off by more than this (anti-aliasing of
+// text and edges drawn at other sub-pixel moments stays below it)...
+constexpr int kChannelTolerance = 48;
+// ...and a picture matches when at most this share of the compared pixels differ.
+constexpr double kMatchingShare = 0.005;
+constexpr double kMatchWait = 15; // seconds the window may take to reach a state
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
+void sleepFor(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+fs::path savedRecording(const fs::path& home) {
+    std::error_code ec;
+    for (fs::directory_iterator it(home / "Library/Caches/SaveRecorders", ec), end; !ec && it != end; ++it)
+        if (it->path().extension() == ".mp3") return it->path();
+    return {};
+}
+
+class WindowHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (kThreadSanitizer)
+            GTEST_SKIP() << "the window test plays the mouse in real time, which a host slowed by the "
+                            "thread sanitizer cannot keep up with";
+        if (!Program::installed("Xvfb") || !Program::installed("xdotool"))
+            GTEST_SKIP() << "the window test needs Xvfb and xdotool (packages xvfb and xdotool; "
+                            "scripts/install-deps installs them)";
+        // Both apps find no server: the same quick failures on both sides.
+        for (const char* name :
+             {"VELNORIT_SDKSERVER_BASE", "VELNORIT_ADSERVER_BASE", "VELNORIT_FILESERVER_BASE",
+              "VELNORIT_RECOMMENDSERVER_BASE", "VELNORIT_VOICEPACKSERVER_BASE"})
+            ::setenv(name, refused_.baseUrl().c_str(), 1);
+        fs::create_directories(work_);
+        microphone_ = work_ / "tone.wav";
+        ASSERT_TRUE(testsupport::writeSineWav(microphone_, kToneHz, 44100, 2, 30));
+        std::string error;
+        ASSERT_TRUE(display_.start(800, 1200, work_, error)) << error;
+        pointer_ = Pointer(display_.name());
+    }
+    void TearDown() override {
+        if (window_.pid() > 0) window_.stop();
+    }
+
+    // The host in a window on the virtual display, in a home of its own.
+    void openWindow() {
+        std::string error;
+        ASSERT_TRUE(window_.start(
+            {VELNORIT_BINARY, "--home", (work_ / "window-home").string(), "--mic", microphone_.string()},
+            {"DISPLAY=" + display_.name(), "SDL_AUDIODRIVER=dummy"}, work_ / "window.log", error))
+            << error;
+        ASSERT_TRUE(pointer_.findWindow("Velnorit", 30)) << "no window; see " << (work_ / "window.log");
+        auto& screen = ui::Screen::main();
+        ASSERT_EQ(pointer_.window().width, std::lround(screen.bounds().width() * screen.scale()));
+        ASSERT_EQ(pointer_.window().height, std::lround(screen.bounds().height() * screen.scale()));
+    }
+
+    // Plays one touch in the window where the headless app says it lands.
+    void touchWindow(const ScriptCommand& c, ui::Point at) {
+        double scale = ui::Screen::main().scale();
+        int x = int(std::lround(at.x * scale)), y = int(std::lround(at.y * scale));
+        using A = ScriptCommand::Action;
+        if (c.action == A::Tap) {
+            ASSERT_TRUE(pointer_.click(x, y));
+        } else if (c.action == A::Press) {
+            ASSERT_TRUE(pointer_.press(x, y, c.seconds));
+        } else {
+            // As the touch driver swipes: 100 points in five moves over 0.1 s.
+            int dx = c.direction == ui::Direction::Left    ? -200
+                     : c.direction == ui::Direction::Right ? 200
+                                                           : 0;
+            int dy = c.direction == ui::Direction::Up ? -200 : c.direction == ui::Direction::Down ? 200 : 0;
+            ASSERT_TRUE(pointer_.drag(x, y, x + dx, y + dy, 0.1, 5));
+        }
+    }
+
+    // Waits until the window shows what the headless app shows now, outside
+    // the status bar (its clock reads another time); the preset animations
+    // run on both sides, so the window is looked at until it shows the same
+    // frame. On failure keeps both pictures and their difference in the
+    // working folder's "window-test".
+    bool windowMatches(const std::string& name) {
+        auto expected = Picture::of(render::Renderer::renderScreen());
+        double scale = ui::Screen::main().scale();
+        std::vector<PixelRect> ignored = {{0, 0, expected.width, int(std::lround(20 * scale))}};
+        Picture shown;
+        PictureDifference difference;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kMatchWait);
+        do {
+            shown = display_.capture(pointer_.window());
+            difference = PictureDifference::between(expected, shown, ignored, kChannelTolerance);
+            if (difference.compared > 0 && difference.fraction() <= kMatchingShare) return true;
+            sleepFor(0.2);
+        } while (std::chrono::steady_clock::now() < deadline);
+        fs::path keep = fs::current_path() / "window-test" / name;
+        fs::create_directories(keep);
+        expected.writePng(keep / "headless.png");
+        shown.writePng(keep / "window.png");
+        PictureDifference::highlight(expected, shown, ignored, kChannelTolerance)
+            .writePng(keep / "difference.png");
+        ADD_FAILURE() << name << ": " << difference.differing << " of " << difference.compared
+                      << " pixels differ; pictures in " << keep;
+        return false;
+    }
+
+    // The window's share of one processor while nobody touches it.
+    double idleLoad(double seconds) {
+        double before = window_.cpuSeconds();
+        sleepFor(seconds);
+        return (window_.cpuSeconds() - before) / seconds;
+    }
+
+    testsupport::TempHome home_;
+    testsupport::RefusedPort refused_;
+    fs::path work_ = home_.path() / "window-test";
+    fs::path microphone_;
+    VirtualDisplay display_;
+    Program window_;
+    Pointer pointer_{""};
+};
+
+TEST_F(WindowHostTest, MouseRecordsPicksAPresetAndSavesAsTheHeadlessHostDoes) {
+    auto parsed = ScriptParser::parse(kScript);
+    ASSERT_TRUE(parsed.ok()) << (parsed.errors.empty() ? "" : parsed.errors.front());
+    HeadlessApp headless(work_ / "headless-out");
+    std::string error;
+    ASSERT_TRUE(headless.launch(microphone_, error)) << error;
+    openWindow();
+
+    using A = ScriptCommand::Action;
+    for (const auto& c : parsed.commands) {
+        SCOPED_TRACE("script line " + std::to_string(c.line));
+        if (c.action == A::Screenshot) {
+            if (!windowMatches(c.text)) return;
+            // Nothing moves on the home screen: the window sleeps.
+            if (c.text == "home.png") {
+                EXPECT_LT(idleLoad(3), 0.05) << "the window draws while nothing moves";
+            }
+            continue;
+        }
+        std::optional<ui::Point> at;
+        if (c.action == A::Tap || c.action == A::Press || c.action == A::Swipe) {
+            at = headless.touchPoint(c);
+            ASSERT_TRUE(at) << c.target.describe() << " is not on the screen";
+        }
+        ASSERT_TRUE(headless.step(c)) << (headless.errors().empty() ? "" : headless.errors().back());
+        if (at) {
+            touchWindow(c, *at);
+            if (HasFatalFailure()) return;
+        } else if (c.action == A::Wait) {
+            sleepFor(c.seconds);
+        }
+    }
+
+    // Both saved the same recording: three seconds of the tone, changed alike.
+    auto headlessMp3 = savedRecording(home_.path()), windowMp3 = savedRecording(work_ / "window-home");
+    ASSERT_FALSE(headlessMp3.empty());
+    ASSERT_FALSE(windowMp3.empty()) << "the window saved nothing";
+    EXPECT_EQ(headlessMp3.filename().string().substr(19), windowMp3.filename().string().substr(19));
+    auto a = testsupport::readPcm(headlessMp3), b = testsupport::readPcm(windowMp3);
+    ASSERT_TRUE(a && b);
+    EXPECT_NEAR(a->seconds(), b->seconds(), 0.3);
+    double fa = testsupport::dominantFrequency(*a), fb = testsupport::dominantFrequency(*b);
+    EXPECT_NEAR(fa, fb, fa * 0.02);
+    EXPECT_GT(std::abs(fa - kToneHz), kToneHz * 0.05) << "the preset did not change the voice";
+}
+
+} // namespace

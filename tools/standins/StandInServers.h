@@ -1,0 +1,61 @@
+#pragma once
+
+#include "tests/support/AdServerStandIn.h"
+#include "tests/support/FileServerStandIn.h"
+#include "tests/support/ImageHostStandIn.h"
+#include "tests/support/RecommendServerStandIn.h"
+#include "tests/support/SdkServerStandIn.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Every server the app and its SDK reach, as loopback stand-ins answering
+// with sample data, for trying the whole app and for end-to-end tests:
+//   - the file server (uploads served back from where the reply says),
+//   - the SDK server: out of review, an ad the app draws itself, the
+//     cross-promotion list with pictures on its own image host, both video
+//     networks in the platform configuration, the install report,
+//   - the ad server over HTTPS with a certificate made at start: the video
+//     configuration switched on, the mediation one off,
+//   - the legacy recommend server with three apps,
+//   - the analytics SDK's online parameters: the promotion button shown
+//     ("reviewSwitch" "0") and one offer in "moreProduct".
+// The settings that point the app here are `environment()`; `install` also
+// sets them in this process.
+class StandInServers {
+  public:
+    // The offer of "moreProduct": its URL scheme, name and points.
+    static constexpr const char* kOfferScheme = "starrun";
+    static constexpr const char* kOfferName = "星际快跑";
+    static constexpr int kOfferPoints = 50;
+
+    StandInServers();
+
+    // Setting variables (VELNORIT_...) and their values.
+    std::vector<std::pair<std::string, std::string>> environment();
+    // Sets them in this process's environment; the ad server takes its
+    // credentials from the settings now.
+    void install();
+
+    // The analytics SDK's online parameters.
+    nlohmann::json onlineParams() const { return onlineParams_; }
+    // What the servers were asked, one line each.
+    std::vector<std::string> summary();
+
+    testsupport::FileServerStandIn& fileServer() { return fileServer_; }
+    testsupport::SdkServerStandIn& sdkServer() { return sdkServer_; }
+    testsupport::ImageHostStandIn& imageHost() { return imageHost_; }
+    testsupport::AdServerStandIn& adServer() { return adServer_; }
+    testsupport::RecommendServerStandIn& recommendServer() { return recommendServer_; }
+
+  private:
+    testsupport::FileServerStandIn fileServer_;
+    testsupport::SdkServerStandIn sdkServer_;
+    testsupport::ImageHostStandIn imageHost_;
+    testsupport::AdServerStandIn adServer_;
+    testsupport::RecommendServerStandIn recommendServer_;
+    nlohmann::json onlineParams_;
+};
