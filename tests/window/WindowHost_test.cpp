@@ -237,7 +237,14 @@ TEST_F(WindowHostTest, MouseRecordsPicksAPresetAndSavesAsTheHeadlessHostDoes) {
     EXPECT_EQ(headlessMp3.filename().string().substr(19), windowMp3.filename().string().substr(19));
     auto a = testsupport::readPcm(headlessMp3), b = testsupport::readPcm(windowMp3);
     ASSERT_TRUE(a && b);
-    EXPECT_NEAR(a->seconds(), b->seconds(), 0.3);
+    // The window's press is held on the real clock: a host slowed by a
+    // sanitizer on a busy machine sees the release later.
+#if defined(__SANITIZE_ADDRESS__)
+    const double lengthTolerance = 1.0;
+#else
+    const double lengthTolerance = 0.3;
+#endif
+    EXPECT_NEAR(a->seconds(), b->seconds(), lengthTolerance);
     double fa = testsupport::dominantFrequency(*a), fb = testsupport::dominantFrequency(*b);
     EXPECT_NEAR(fa, fb, fa * 0.02);
     EXPECT_GT(std::abs(fa - kToneHz), kToneHz * 0.05) << "the preset did not change the voice";
