@@ -44,23 +44,6 @@ std::shared_ptr<core::Object> videoModule() {
     return cls ? cls->perform("defaultExtend").object : nullptr;
 }
 
-// What went wrong, in words that name no server: the transport's own text
-// carries the host and port.
-std::string describe(core::HttpError error) {
-    switch (error) {
-    case core::HttpError::Timeout:
-        return "The request timed out.";
-    case core::HttpError::Connect:
-        return "Could not connect to the server.";
-    case core::HttpError::TooLarge:
-        return "The response exceeded the maximum allowed size.";
-    case core::HttpError::BadUrl:
-        return "unsupported URL";
-    default:
-        return "The network connection was lost.";
-    }
-}
-
 void fetch(const std::string& path, const std::string& storageKey, void (*deal)()) {
     json appid = NSNetOperation::getValueFromConfig({"AppInfo", "itunes_id"});
     std::string id = appid.is_string() ? appid.get<std::string>() : "123456";
@@ -78,7 +61,7 @@ void fetch(const std::string& path, const std::string& storageKey, void (*deal)(
         [storageKey, deal](core::HttpResponse response) {
             bool stored = false;
             if (!response.ok()) {
-                core::Log::info(describe(response.error));
+                core::Log::info(TolvekSDKUtilInner::transportFailureText(response.error));
             } else if (!response.body.empty()) {
                 auto value = core::Json::read(response.body);
                 if (!value) {

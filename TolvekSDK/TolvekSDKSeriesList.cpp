@@ -22,22 +22,6 @@ namespace {
 // is never replaced, also when two lists are built at once.
 std::mutex iconWriteMutex;
 
-// The transport failure in words that name no server.
-std::string describe(core::HttpError error) {
-    switch (error) {
-    case core::HttpError::Timeout:
-        return "The request timed out.";
-    case core::HttpError::Connect:
-        return "Could not connect to the server.";
-    case core::HttpError::TooLarge:
-        return "The response exceeded the maximum allowed size.";
-    case core::HttpError::BadUrl:
-        return "unsupported URL";
-    default:
-        return "The network connection was lost.";
-    }
-}
-
 bool isText(const json& item, const char* key) {
     auto it = item.find(key);
     return it != item.end() && it->is_string();
@@ -80,7 +64,8 @@ void TolvekSDKSeriesList::fetch(TolvekSDKSeriesHandler handler) {
 void TolvekSDKSeriesList::receive(const core::HttpResponse& response, const TolvekSDKSeriesHandler& handler) {
     if (!handler) return;
     if (!response.ok()) {
-        core::Log::info("Tolvek Recommend Connection Error:" + describe(response.error));
+        core::Log::info("Tolvek Recommend Connection Error:" +
+                        TolvekSDKUtilInner::transportFailureText(response.error));
         return deliver(handler, std::nullopt);
     }
     if (response.status < 200 || response.status > 299 || response.body.empty())

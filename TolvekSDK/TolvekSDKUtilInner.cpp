@@ -260,3 +260,18 @@ std::optional<core::HttpRequest> TolvekSDKUtilInner::getSDKRequestByTypeWithObj(
     request.connectTimeout = kConnectTimeout;
     return request;
 }
+
+std::string TolvekSDKUtilInner::transportFailureText(core::HttpError error) {
+    switch (error) {
+    case core::HttpError::Timeout:
+        return "The request timed out.";
+    case core::HttpError::Connect:
+        return "Could not connect to the server.";
+    case core::HttpError::TooLarge:
+        return "The response exceeded the maximum allowed size.";
+    case core::HttpError::BadUrl:
+        return "unsupported URL";
+    default:
+        return "The network connection was lost.";
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include "TolvekSDK/TolvekSDKRequestType.h"
 #include "platform/core/HttpRequest.h"
+#include "platform/core/HttpResponse.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Geometry.h"
 #include <initializer_list>
@@ -47,6 +48,9 @@ class TolvekSDKUtilInner {
     static std::string jumpURLText(const std::string& url);
     // The server centre's review state (creates the centre when needed).
     static bool getReviewStatus();
+    // A transport failure in words that name no server (the transport's own
+    // text carries the host and port).
+    static std::string transportFailureText(core::HttpError error);
 
     // Seconds a request to the SDK server may take in all.
     static constexpr double kRequestTimeout = 15.0;
