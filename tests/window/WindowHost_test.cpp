@@ -72,16 +72,18 @@ constexpr int kChannelTolerance = 48;
 constexpr double kMatchingShare = 0.005;
 constexpr double kMatchWait = 15; // seconds the window may take to reach a state
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitizer = true;
+// The test plays the mouse in real time; a host slowed by a sanitizer on a
+// busy machine misses fast drags, so the sanitized builds leave it out.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitizer = true;
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
 #else
-constexpr bool kThreadSanitizer = false;
+constexpr bool kSanitized = false;
 #endif
 #else
-constexpr bool kThreadSanitizer = false;
+constexpr bool kSanitized = false;
 #endif
 
 void sleepFor(double seconds) {
@@ -98,9 +100,9 @@ fs::path savedRecording(const fs::path& home) {
 class WindowHostTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (kThreadSanitizer)
-            GTEST_SKIP() << "the window test plays the mouse in real time, which a host slowed by the "
-                            "thread sanitizer cannot keep up with";
+        if (kSanitized)
+            GTEST_SKIP() << "the window test plays the mouse in real time, which a host slowed by a "
+                            "sanitizer cannot keep up with; the normal build runs it";
         if (!Program::installed("Xvfb") || !Program::installed("xdotool"))
             GTEST_SKIP() << "the window test needs Xvfb and xdotool (packages xvfb and xdotool; "
                             "scripts/install-deps installs them)";
@@ -237,14 +239,7 @@ TEST_F(WindowHostTest, MouseRecordsPicksAPresetAndSavesAsTheHeadlessHostDoes) {
     EXPECT_EQ(headlessMp3.filename().string().substr(19), windowMp3.filename().string().substr(19));
     auto a = testsupport::readPcm(headlessMp3), b = testsupport::readPcm(windowMp3);
     ASSERT_TRUE(a && b);
-    // The window's press is held on the real clock: a host slowed by a
-    // sanitizer on a busy machine sees the release later.
-#if defined(__SANITIZE_ADDRESS__)
-    const double lengthTolerance = 1.0;
-#else
-    const double lengthTolerance = 0.3;
-#endif
-    EXPECT_NEAR(a->seconds(), b->seconds(), lengthTolerance);
+    EXPECT_NEAR(a->seconds(), b->seconds(), 0.3);
     double fa = testsupport::dominantFrequency(*a), fb = testsupport::dominantFrequency(*b);
     EXPECT_NEAR(fa, fb, fa * 0.02);
     EXPECT_GT(std::abs(fa - kToneHz), kToneHz * 0.05) << "the preset did not change the voice";
