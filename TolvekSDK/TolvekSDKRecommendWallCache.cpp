@@ -4,6 +4,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Group.h"
 #include "platform/core/Http.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Queue.h"
@@ -98,7 +99,8 @@ void TolvekSDKRecommendWallCache::build(TolvekSDKServerCenter& center) {
     }
     group->notify(core::Queue::main(), [self] {
         // The cache holds the server's texts: one bounded line.
-        core::Log::info("test result -- " + core::Log::safeText(forLog(self->recommendWallCache()).dump()));
+        core::Log::info("test result -- " +
+                        core::Log::safeText(core::Json::write(forLog(self->recommendWallCache()))));
     });
 }
 

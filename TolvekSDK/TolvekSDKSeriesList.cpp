@@ -4,6 +4,7 @@
 #include "TolvekSDK/com_corvantis_veltrumTools.h"
 #include "platform/core/Files.h"
 #include "platform/core/Http.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Queue.h"
@@ -82,7 +83,7 @@ void TolvekSDKSeriesList::receive(const core::HttpResponse& response, const Tolv
             std::string own = TolvekSDKUtil::getBundleIdentifer().value_or("");
             for (auto& item : list)
                 item["state"] = stateOf(item["projectKey"].get<std::string>(), own);
-            deliver(handler, list.dump(-1, ' ', false, json::error_handler_t::replace));
+            deliver(handler, core::Json::write(list));
         });
     });
 }

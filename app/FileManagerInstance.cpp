@@ -39,7 +39,7 @@ std::optional<json> readJson(const fs::path& path) {
 }
 
 bool writeJson(const fs::path& path, const json& value) {
-    return core::Files::writeAtomic(path, value.dump(-1, ' ', false, json::error_handler_t::replace));
+    return core::Files::writeAtomic(path, core::Json::write(value));
 }
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {

@@ -51,6 +51,10 @@ std::optional<nlohmann::json> Json::read(std::string_view text, size_t maxBytes,
     return value;
 }
 
+std::string Json::write(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::optional<nlohmann::json> Json::readFile(const std::filesystem::path& path, size_t maxBytes,
                                              std::string* why) {
     auto size = Files::size(path);

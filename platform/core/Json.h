@@ -27,6 +27,10 @@ class Json {
     // The same for a whole file; nullopt also when it cannot be read.
     static std::optional<nlohmann::json> readFile(const std::filesystem::path& path,
                                                   size_t maxBytes = kMaxBytes, std::string* why = nullptr);
+    // Compact text of a value. Text that is not UTF-8 (a file name from an
+    // archive, say) is written with U+FFFD in place of its bad bytes, so
+    // writing never throws and what is written always reads back.
+    static std::string write(const nlohmann::json& value);
     // Nesting of arrays and objects: 0 for a scalar, 1 for [] or {}.
     // Counts no further than `limit` + 1, without recursion.
     static int depthOf(std::string_view text, int limit = kMaxDepth);

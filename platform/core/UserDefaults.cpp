@@ -130,7 +130,7 @@ void UserDefaults::loadLocked() {
 
 bool UserDefaults::writeLocked() {
     Files::createFolder(path_.parent_path());
-    dirty_ = !Files::writeAtomic(path_, values_.dump());
+    dirty_ = !Files::writeAtomic(path_, Json::write(values_));
     if (dirty_) Log::warn("user defaults: could not write " + path_.filename().string());
     return !dirty_;
 }

@@ -1,6 +1,7 @@
 #include "platform/services/MessengerStandIn.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Queue.h"
 #include "platform/services/StandInLog.h"
@@ -64,7 +65,7 @@ MessengerStandIn::Refusal MessengerStandIn::checkSend(const std::string& call) {
 void MessengerStandIn::deliver(const nlohmann::json& message, const std::string& answerUrl) {
     // The outbox is a JSON-lines file, rewritten whole on each send.
     auto path = outboxPath();
-    std::string text = core::Files::read(path).value_or("") + message.dump() + "\n";
+    std::string text = core::Files::read(path).value_or("") + core::Json::write(message) + "\n";
     core::Files::createFolder(path.parent_path());
     core::Files::writeAtomic(path, text);
     double delay = 0;

@@ -134,6 +134,21 @@ TEST_F(UserDefaultsTest, DeepValuesAreRefusedAndTheFileIsCompact) {
     EXPECT_EQ(text.find_first_of("\n\t"), std::string::npos);
 }
 
+// A name taken from an archive can be in another encoding: it is stored with
+// replacement characters, and writing the whole file neither throws nor
+// loses the other values.
+TEST_F(UserDefaultsTest, TextThatIsNotUtf8IsStoredWithReplacements) {
+    auto& d = defaults();
+    d.setFloat("adWallScroes", 7);
+    ASSERT_TRUE(d.setObject("useArray", json::array({{{"name", "\xC4\xE3\xBA\xC3"}}})));
+    EXPECT_TRUE(d.synchronize());
+    relaunch();
+    std::string name = defaults().arrayForKey("useArray")[0]["name"].get<std::string>();
+    EXPECT_NE(name.find("\uFFFD"), std::string::npos);
+    EXPECT_EQ(name.find('\xC4'), std::string::npos);
+    EXPECT_EQ(defaults().floatForKey("adWallScroes"), 7.0f);
+}
+
 TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndReadingStartsEmpty) {
     Files::createFolder(Paths::preferences());
     auto file = Paths::preferences() / "com.corvantis.velnorit.json";
