@@ -1,5 +1,6 @@
 #include "platform/ui/ImageDecoder.h"
 
+#include <cstdint>
 #include <cstring>
 
 // The decoder is compiled here with internal linkage, so it cannot clash
@@ -38,6 +39,34 @@ bool withinCap(std::string_view bytes) {
     return w > 0 && h > 0 && w <= ImageDecoder::kMaxSide && h <= ImageDecoder::kMaxSide;
 }
 
+// Walks a GIF's blocks and counts its image descriptors without decoding
+// them; a truncated file counts the frames seen so far.
+size_t gifFrameCount(std::string_view bytes) {
+    size_t at = 13, count = 0;
+    auto byte = [&](size_t i) { return i < bytes.size() ? uint8_t(bytes[i]) : 0; };
+    auto colourTable = [](uint8_t packed) { return packed & 0x80 ? 3u << ((packed & 7) + 1) : 0u; };
+    auto skipSubBlocks = [&] {
+        while (at < bytes.size() && byte(at) != 0)
+            at += 1 + byte(at);
+        ++at;
+    };
+    at += colourTable(byte(10));
+    while (at < bytes.size()) {
+        uint8_t kind = byte(at);
+        if (kind == 0x21) {
+            at += 2;
+            skipSubBlocks();
+        } else if (kind == 0x2C) {
+            ++count;
+            at += 10 + colourTable(byte(at + 9)) + 1;
+            skipSubBlocks();
+        } else {
+            break;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 std::optional<DecodedPixels> ImageDecoder::decode(std::string_view bytes) {
@@ -64,6 +93,9 @@ std::vector<DecodedPixels> ImageDecoder::decodeGif(std::string_view bytes, std::
     delaysMs.clear();
     std::vector<DecodedPixels> frames;
     if (!fitsInt(bytes) || bytes.size() < 6 || std::memcmp(bytes.data(), "GIF", 3) != 0 || !withinCap(bytes))
+        return frames;
+    auto size = dimensions(bytes);
+    if (!size || gifFrameCount(bytes) * size_t(size->first) * size_t(size->second) * 4 > kMaxGifBytes)
         return frames;
     int* delays = nullptr;
     int w = 0, h = 0, count = 0, channels = 0;

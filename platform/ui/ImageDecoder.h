@@ -21,13 +21,16 @@ struct DecodedPixels {
 class ImageDecoder {
   public:
     static constexpr int kMaxSide = 4096;
+    // All frames of a GIF together: a few kilobytes of repeated frames must
+    // not become gigabytes of pixels either.
+    static constexpr size_t kMaxGifBytes = 256u << 20;
 
     static std::optional<DecodedPixels> decode(std::string_view bytes);
     // Width and height from the picture's header, without decoding its
     // pixels; nullopt when the bytes are no picture the decoder knows.
     static std::optional<std::pair<int, int>> dimensions(std::string_view bytes);
     // Every frame of a GIF, composed, and each frame's delay in milliseconds.
-    // Empty when the bytes are not a GIF.
+    // Empty when the bytes are not a GIF or its frames exceed kMaxGifBytes.
     static std::vector<DecodedPixels> decodeGif(std::string_view bytes, std::vector<int>& delaysMs);
 };
 

@@ -45,4 +45,27 @@ inline std::string blackPng(uint32_t w, uint32_t h) {
     return out;
 }
 
+// A valid GIF of `frames` frames of side x side pixels, each frame's data
+// only a clear and an end code: some twenty bytes a frame, side * side * 4
+// bytes a frame decoded.
+inline std::string emptyFramesGif(int side, int frames) {
+    auto u16 = [](std::string& out, int v) {
+        out.push_back(char(v & 0xff));
+        out.push_back(char((v >> 8) & 0xff));
+    };
+    std::string out = "GIF89a";
+    u16(out, side);
+    u16(out, side);
+    out += std::string("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9); // two colours
+    for (int i = 0; i < frames; ++i) {
+        out += std::string("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8); // 100 ms
+        out.push_back(0x2c);
+        u16(out, 0), u16(out, 0), u16(out, side), u16(out, side);
+        out.push_back(0);
+        out += std::string("\x02\x01\x2c\x00", 4); // code size 2: clear (4), end (5)
+    }
+    out.push_back(0x3b);
+    return out;
+}
+
 } // namespace hostile

@@ -37,6 +37,19 @@ TEST(Pictures, AreRefusedBeyond4096PixelsOnASide) {
     EXPECT_EQ(ui::GifImage::withData(testimages::gif(4097, 1, {std::vector<uint8_t>(4097, 0)}, 10)), nullptr);
 }
 
+// Each frame within the side cap, but together far past the budget for a
+// GIF's frames: refused before any frame is decoded.
+TEST(Pictures, AGifWhoseFramesTogetherAreTooLargeIsRefused) {
+    std::string bomb = hostile::emptyFramesGif(4096, 40);
+    ASSERT_LT(bomb.size(), 2048u);
+    EXPECT_EQ(ui::GifImage::withData(bomb), nullptr);
+
+    auto small = ui::GifImage::withData(hostile::emptyFramesGif(1024, 3));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->frameCount(), 3u);
+    EXPECT_DOUBLE_EQ(small->delayAt(2), 0.1);
+}
+
 // A picture bomb from a server: a few kilobytes that would be 256 MB of
 // pixels. It is neither decoded nor kept in the cache.
 TEST(Pictures, ACustomAdPictureBombIsNotDecodedNorCached) {
