@@ -123,6 +123,17 @@ std::shared_ptr<ui::View> ScriptRunner::find(const ScriptTarget& t) const {
     return driver_.viewWithTag(t.tag);
 }
 
+// A finger lands on whatever is in front. Views of the target's own screen
+// take its touches as the app means them (a row's button over its label);
+// anything else in front (a guide page over the screen, an alert) hides it.
+std::shared_ptr<ui::View> ScriptRunner::coverOf(const std::shared_ptr<ui::View>& view) const {
+    auto front = driver_.viewAt(ui::TouchDriver::centerOf(view));
+    if (!front || front->isDescendantOf(view.get()) || view->isDescendantOf(front.get())) return nullptr;
+    for (auto v = view; v; v = v->superview())
+        if (v->viewController()) return front->isDescendantOf(v.get()) ? nullptr : front;
+    return nullptr;
+}
+
 bool ScriptRunner::touch(const ScriptCommand& c) {
     using A = ScriptCommand::Action;
     std::string what = c.target.describe();
@@ -134,6 +145,7 @@ bool ScriptRunner::touch(const ScriptCommand& c) {
         out_("> swipe " + what + " " + directionName(c.direction));
     auto view = find(c.target);
     if (!view) return fail(c, "no view " + what + " on the screen");
+    if (auto front = coverOf(view)) return fail(c, what + " is covered by " + front->className());
     bool hit = c.action == A::Tap     ? driver_.tap(view)
                : c.action == A::Press ? driver_.press(view, c.seconds)
                                       : driver_.swipe(view, c.direction);

@@ -52,6 +52,8 @@ class ScriptRunner {
 
   private:
     bool touch(const ScriptCommand& c);
+    // What hides `view` from a finger, or null when a touch reaches it.
+    std::shared_ptr<ui::View> coverOf(const std::shared_ptr<ui::View>& view) const;
     bool screenshot(const ScriptCommand& c);
     bool expectToast(const ScriptCommand& c);
     bool toastSeen(const std::string& text);

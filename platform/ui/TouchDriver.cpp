@@ -66,6 +66,11 @@ void TouchDriver::touchCancel() {
     TouchSystem::shared().touchCancel();
 }
 
+std::shared_ptr<View> TouchDriver::viewAt(Point p) const {
+    auto w = window();
+    return w ? w->hitTest(w->pointFromSuperview(p)) : nullptr;
+}
+
 bool TouchDriver::tap(Point p) {
     if (!touchDown(p)) return false;
     touchUp(p);

@@ -35,6 +35,9 @@ class TouchDriver {
     // Down at `from`, `steps` moves to `to` over `seconds`, up at `to`.
     bool drag(Point from, Point to, int steps = 10, double seconds = 0.3);
 
+    // The view a touch at `p` would go to, without touching (null for none).
+    std::shared_ptr<View> viewAt(Point p) const;
+
     // Manual control; the returned view is the one hit (null for none).
     std::shared_ptr<View> touchDown(Point p);
     std::shared_ptr<View> touchDown(const std::shared_ptr<View>& view);

@@ -127,6 +127,22 @@ TEST_F(ScriptRunnerTest, MissingViewsFailWithTheirLine) {
     }
 }
 
+// A control hidden behind another view (a first-run guide, say) cannot be
+// touched: the run stops there instead of touching the cover.
+TEST_F(ScriptRunnerTest, ACoveredControlFailsTheRun) {
+    show(std::make_shared<DemoScreen>());
+    auto cover = std::make_shared<ui::View>(window->bounds());
+    window->addSubview(cover);
+    size_t toasts = ui::ToastView::log().size();
+    EXPECT_FALSE(run("tap \"试听\"\n"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "line 1: \"试听\" is covered by View");
+    EXPECT_EQ(ui::ToastView::log().size(), toasts);
+    cover->removeFromSuperview();
+    errors.clear();
+    EXPECT_TRUE(run("tap \"试听\"\nexpect-toast \"请先录音...\"\n"));
+}
+
 TEST_F(ScriptRunnerTest, WritesScreenshotsOfTheScreenIntoTheOutputFolder) {
     show(std::make_shared<DemoScreen>());
     ASSERT_TRUE(run("screenshot first.png\nwait 3\nscreenshot second.png\n"));
