@@ -39,10 +39,20 @@ std::shared_ptr<core::Object> ovixHelper() {
     return cls ? cls->perform("getHelper").object : nullptr;
 }
 
-bool truthy(const core::Value& v) {
-    if (v.data.is_boolean()) return v.data.get<bool>();
-    if (v.data.is_number()) return v.data.get<double>() != 0;
+// A boolean, or a non-zero number; anything else is false.
+bool truthy(const json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0;
     return false;
+}
+
+bool truthy(const core::Value& v) {
+    return truthy(v.data);
+}
+
+// The review switch a notification carries; off when it carries none.
+bool reviewOn(const core::Notification& n) {
+    return n.userInfo.is_object() && truthy(n.userInfo.value("isReview", json()));
 }
 
 void markBannerPosition(const std::shared_ptr<core::Object>& helper) {
@@ -87,9 +97,7 @@ void TolvekSDK::start() {
         TolvekSDKReviewSwitchNotification, core::Queue::main(), [weak](const core::Notification& n) {
             auto self = weak.lock();
             if (!self || n.userInfo.is_null()) return;
-            json review = n.userInfo.is_object() ? n.userInfo.value("isReview", json()) : json();
-            self->b_reviewStatus =
-                review.is_boolean() ? review.get<bool>() : (review.is_number() && review.get<double>() != 0);
+            self->b_reviewStatus = reviewOn(n);
         });
     TolvekSDKServerCenter::defaultCenter();
     if (lookup("sdkMogoHelper"))
@@ -177,11 +185,7 @@ void TolvekSDK::applyCustomAdCloseCompletionHandler(const std::optional<std::str
                     ",审核中，自售广告不展示");
     core::NotificationCenter::defaultCenter().addObserver(
         TolvekSDKReviewSwitchNotification, core::Queue::main(), [apply](const core::Notification& n) {
-            if (!n.userInfo.is_object()) return;
-            json review = n.userInfo.value("isReview", json());
-            bool on =
-                review.is_boolean() ? review.get<bool>() : (review.is_number() && review.get<double>() != 0);
-            if (!on) apply();
+            if (n.userInfo.is_object() && !reviewOn(n)) apply();
         });
 }
 
