@@ -120,13 +120,6 @@ std::string FunnyContentCell::targetFor(int index) {
     }
 }
 
-std::string FunnyContentCell::bundleImageName(const std::string& image) {
-    size_t slash = image.rfind('/');
-    std::string last = slash == std::string::npos ? image : image.substr(slash + 1);
-    if (last.size() > 4 && last.compare(last.size() - 4, 4, ".png") == 0) last.resize(last.size() - 4);
-    return last;
-}
-
 void FunnyContentCell::radialDidSelectIndex(ui::RadialButtonMenu& menu, int index) {
     const std::string target = targetFor(index);
     const int row = menu.tag();
@@ -158,7 +151,6 @@ void FunnyContentCell::sendVoice(const json& voice, const std::string& target) {
     if (!mp3 || mp3->empty()) return;
     const std::string* image = textOf(voice, "image");
     showSending();
-    SloveData::uploadFileAndNameAndNeedMp3AndImageName(*mp3, target, false,
-                                                       bundleImageName(image ? getName(*image) : ""));
+    SloveData::uploadFileAndNameAndNeedMp3AndImageName(*mp3, target, false, image ? getName(*image) : "");
     getTenName(voice);
 }

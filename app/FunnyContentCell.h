@@ -41,9 +41,6 @@ class FunnyContentCell : public ui::TableViewCell, public ui::RadialButtonMenuDe
 
     // The send target of radial item 1 ("QQ"), 2 ("微信好友") and 3 ("微信朋友圈"); "" otherwise.
     static std::string targetFor(int index);
-    // The bundle image sent with a voice whose icon is `image`: its last
-    // path piece, without a ".png" ending.
-    static std::string bundleImageName(const std::string& image);
 
     // ui::RadialButtonMenuDelegate
     int radialItemCount(ui::RadialButtonMenu& menu) override;

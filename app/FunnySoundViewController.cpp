@@ -8,6 +8,7 @@
 #include "app/SavedRecordingList.h"
 #include "app/StringUtil.h"
 #include "app/VideoUnlockCounter.h"
+#include "app/VoiceIcon.h"
 #include "app/VoicePackIndex.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
@@ -64,17 +65,6 @@ bool onlineSwitchIsOn(const std::string& name) {
     while (i < value->size() && (*value)[i] == '0')
         ++i;
     return i < value->size() && std::strchr("YyTt123456789", (*value)[i]);
-}
-
-// A recent voice's icon by name. The phone's named-image lookup also takes an
-// absolute path; here such a path is read only inside the voice data folder.
-std::shared_ptr<ui::Image> recentIcon(const std::string& name) {
-    fs::path path(name);
-    if (!path.is_absolute()) return ui::Image::imageNamed(name);
-    fs::path normal = path.lexically_normal();
-    fs::path inside = normal.lexically_relative(FileManagerInstance::dataFolderPath());
-    if (inside.empty() || *inside.begin() == "..") return nullptr;
-    return ui::Image::imageWithContentsOfFile(normal);
 }
 
 void setFrameY(ui::View& view, double y, double height) {
@@ -320,7 +310,7 @@ std::shared_ptr<ui::TableViewCell> FunnySoundViewController::contentCell(ui::Tab
         cell->deleteBtn->setHidden(false);
         cell->initsAndDataAndIsSave(row, useArr_, false);
         if (const json* item = elementAt(useArr_, row)) {
-            if (const std::string* image = textOf(*item, "image")) icon = recentIcon(getName(*image));
+            if (const std::string* image = textOf(*item, "image")) icon = VoiceIcon::image(getName(*image));
             if (const std::string* name = textOf(*item, "name")) title = *name;
         }
     } else if (kindOfFile_ == kLocalFile) {

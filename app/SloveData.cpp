@@ -2,6 +2,7 @@
 
 #include "app/SloveRecord.h"
 #include "app/StringUtil.h"
+#include "app/VoiceIcon.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -120,7 +121,7 @@ void SloveData::sendWXAndFilePathAndImage(int scene, const std::string& url, con
     services::WeChatMusicMessage message;
     message.title = "语音消息";
     message.description = "*/@#!%#~@$!!%$@#%!$";
-    message.thumbnail = ui::Image::imageNamed(imageName);
+    message.thumbnail = VoiceIcon::image(imageName);
     message.musicUrl = url;
     message.musicDataUrl = url;
     message.textOnly = false;
@@ -134,8 +135,7 @@ void SloveData::sendToQQAndImageAndNeedAdd(const std::string& url, const std::st
     message.url = url;
     message.title = localized("ShareTitle");
     message.description = localized("Sharedescription");
-    std::string fileName = add ? imageName + ".png" : imageName;
-    if (auto file = core::Bundle::mainBundle().pathForResource(fileName))
+    if (auto file = VoiceIcon::file(imageName, add))
         message.previewImage = core::Files::read(*file).value_or("");
     services::QQMessenger::shared().sendAudioMessage(message);
 }

@@ -1,5 +1,6 @@
 #include "app/MainViewController.h"
 #include "app/SavedRecordingList.h"
+#include "app/VoiceIcon.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Renderer.h"
@@ -325,9 +326,10 @@ TEST_F(LibraryTest, SendingUploadsTheVoiceThenSendsTheReturnedLink) {
     const std::string packMp3 = voices[1]["mp3"];
     const std::string recentMp3 = packVoices(4)[2]["mp3"];
     // The recent list is then [pack voice, recent voice].
+    // A pack or recent voice carries its pack's icon; a saved recording its preset's.
     const std::vector<Case> cases{
-        {1, 1, 2, packMp3, ""},
-        {0, 1, 1, recentMp3, ""},
+        {1, 1, 2, packMp3, voices[1]["image"]},
+        {0, 1, 1, recentMp3, packVoices(4)[2]["image"]},
         {5, 0, 3, (SavedRecording::folder() / "2015-06-01-10-00-0003.mp3").string(), "index_expression_3"},
     };
     for (size_t n = 0; n < cases.size(); ++n) {
@@ -358,15 +360,14 @@ TEST_F(LibraryTest, SendingUploadsTheVoiceThenSendsTheReturnedLink) {
             auto sent = qqOutbox();
             ASSERT_FALSE(sent.empty());
             EXPECT_EQ(sent.back()["url"], url);
+            EXPECT_EQ(sent.back()["previewImage"]["bytes"], core::Files::read(c.image).value_or("").size());
         } else {
             auto sent = wechatOutbox();
             ASSERT_FALSE(sent.empty());
             EXPECT_EQ(sent.back()["scene"], c.index == 2 ? 0 : 1);
             EXPECT_EQ(sent.back()["musicUrl"], url);
             EXPECT_EQ(sent.back()["musicDataUrl"], url);
-            if (!c.image.empty()) {
-                EXPECT_EQ(sent.back()["thumbnail"]["name"], c.image);
-            }
+            EXPECT_EQ(sent.back()["thumbnail"]["name"], c.image);
         }
     }
     // Pack and recent voices went to the head of the recent list; saved recordings do not.
@@ -543,6 +544,23 @@ TEST_F(LibraryTest, Screenshots) {
     ASSERT_TRUE(render::Renderer::screenshotToPng(out / "library-no-recordings-568.png"));
 }
 
+// A voice's icon is a bundle name or a path inside the voice data folder;
+// a stored path elsewhere is never read.
+TEST_F(LibraryTest, VoiceIconsAreReadOnlyFromTheBundleOrTheVoiceData) {
+    // An icon path is read only inside the voice data folder.
+    const std::string packIcon = packVoices(1)[0]["image"];
+    ASSERT_NE(VoiceIcon::image(packIcon), nullptr);
+    EXPECT_NE(VoiceIcon::image("index_expression_1"), nullptr);
+    EXPECT_EQ(VoiceIcon::file("index_expression_1", true)->filename(), "index_expression_1.png");
+    const auto outside = home.path() / "outside.png";
+    ASSERT_TRUE(fs::copy_file(packIcon, outside));
+    const std::string escaping = (FileManagerInstance::dataFolderPath() / ".." / "outside.png").string();
+    for (const std::string& name : {outside.string(), escaping}) {
+        EXPECT_EQ(VoiceIcon::image(name), nullptr) << name;
+        EXPECT_FALSE(VoiceIcon::file(name, false)) << name;
+    }
+}
+
 TEST(LibraryText, GetNameDropsTheLengthOfANonEmptyPrefix) {
     testsupport::TempHome home;
     fs::path bundle = home.path() / "Bundle";
@@ -581,8 +599,6 @@ TEST(LibraryText, SavedNamesGiveTitleAndPresetImage) {
         EXPECT_EQ(SavedRecordingList::title(c.name), c.title);
         EXPECT_EQ(SavedRecordingList::imageName(c.name), c.image);
     }
-    EXPECT_EQ(FunnyContentCell::bundleImageName("/home/x/VoiceData/1/haha.png"), "haha");
-    EXPECT_EQ(FunnyContentCell::bundleImageName("icon.jpg"), "icon.jpg");
 }
 
 } // namespace
