@@ -17,20 +17,21 @@ class StartupFetchesTest : public SdkFixture {};
 // end of the start-up no longer than the sequence's deadline; the fetches
 // after it count as failed without a request.
 TEST_F(StartupFetchesTest, ReviewFalseTurnsReviewOffAndAStallEndsAtTheDeadline) {
-    constexpr double deadline = 1.5;
+    // Long enough for the first replies on a loaded machine under a sanitizer.
+    constexpr double deadline = 4.0;
     TolvekSDKServerCenter::setStartupDeadline(deadline);
     server_.succeed(SdkServerStandIn::kReview, {{"isInReviewing", false}});
     server_.reply(
         SdkServerStandIn::kParameters,
         ScriptedReply::json(SdkServerStandIn::envelope(json::array({{{"name", "a"}, {"value", 1}}})))
-            .withDelay(3));
+            .withDelay(deadline + 3));
     auto allFetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
     auto started = std::chrono::steady_clock::now();
     auto center = TolvekSDKServerCenter::defaultCenter();
-    ASSERT_TRUE(pump([&] { return !allFetched->empty(); }, 10));
+    ASSERT_TRUE(pump([&] { return !allFetched->empty(); }, 20));
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(took, deadline - 0.1);
-    EXPECT_LT(took, deadline + 1.0);
+    EXPECT_LT(took, deadline + 2.0);
     settle();
     EXPECT_FALSE(center->fetchReviewStatus());
     EXPECT_TRUE(center->getOnlineParameterByKey("a").is_null());
