@@ -6,6 +6,7 @@
 #include "platform/core/HomeLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WorkerThreads.h"
 #include "platform/media/AudioInput.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/FileAudioInput.h"
@@ -196,6 +197,7 @@ int main(int argc, char** argv) {
         awaitWorkers();
         printer.poll();
         ui::Application::shared().terminate();
+        core::WorkerThreads::joinEnding();
         return status;
     });
     return velnoritMain(argc, argv);

@@ -2,8 +2,10 @@
 
 #include "platform/core/BackgroundWork.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WorkerThreads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -79,15 +81,26 @@ struct Worker {
         }
         wake.notify_all();
     }
+    bool ending() {
+        std::lock_guard lock(mutex);
+        return closing && tasks.empty();
+    }
 };
 
 class ThreadQueue : public Queue {
   public:
-    ThreadQueue(std::string label, int threads)
+    // A pool lives as long as the process; a serial queue's thread ends
+    // once the queue is dropped and its tasks are done.
+    enum class Life { Process, Owner };
+    ThreadQueue(std::string label, int threads, Life life)
         : Queue(std::move(label)), worker_(std::make_shared<Worker>()) {
         worker_->owner = this;
-        for (int i = 0; i < threads; ++i)
-            std::thread([w = worker_] { w->loop(); }).detach();
+        for (int i = 0; i < threads; ++i) {
+            if (life == Life::Owner)
+                WorkerThreads::start([w = worker_] { w->loop(); }, [w = worker_] { return w->ending(); });
+            else
+                std::thread([w = worker_] { w->loop(); }).detach();
+        }
     }
     ~ThreadQueue() override { worker_->close(); }
     void async(Task task) override { worker_->push(std::move(task)); }
@@ -105,16 +118,16 @@ std::shared_ptr<Queue> Queue::main() {
 }
 
 std::shared_ptr<Queue> Queue::serial(std::string label) {
-    return std::make_shared<ThreadQueue>(std::move(label), 1);
+    return std::make_shared<ThreadQueue>(std::move(label), 1, ThreadQueue::Life::Owner);
 }
 
 std::shared_ptr<Queue> Queue::global(Priority priority) {
     // Process-wide pools, never torn down.
     static auto* pools = new std::vector<std::shared_ptr<Queue>>{
-        std::make_shared<ThreadQueue>("com.apple.root.low-priority", 2),
-        std::make_shared<ThreadQueue>("com.apple.root.default-priority", 4),
-        std::make_shared<ThreadQueue>("com.apple.root.high-priority", 4),
-        std::make_shared<ThreadQueue>("com.apple.root.background-priority", 1),
+        std::make_shared<ThreadQueue>("com.apple.root.low-priority", 2, ThreadQueue::Life::Process),
+        std::make_shared<ThreadQueue>("com.apple.root.default-priority", 4, ThreadQueue::Life::Process),
+        std::make_shared<ThreadQueue>("com.apple.root.high-priority", 4, ThreadQueue::Life::Process),
+        std::make_shared<ThreadQueue>("com.apple.root.background-priority", 1, ThreadQueue::Life::Process),
     };
     return (*pools)[static_cast<size_t>(priority)];
 }
@@ -146,13 +159,18 @@ void Queue::after(double seconds, Task task) {
 
 void Thread::detach(std::function<void()> task, const std::string& name) {
     BackgroundWork::begin();
-    std::thread([task = std::move(task), name] {
-        // Linux keeps 15 characters of a thread's name.
-        if (!name.empty()) pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-        delayAsOnALoadedMachine();
-        task();
-        BackgroundWork::end();
-    }).detach();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    WorkerThreads::start(
+        [task = std::move(task), name, finished] {
+            // Linux keeps 15 characters of a thread's name.
+            if (!name.empty()) pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+            delayAsOnALoadedMachine();
+            task();
+            // Set before the count drops, so a process that saw no work left joins it.
+            finished->store(true);
+            BackgroundWork::end();
+        },
+        [finished] { return finished->load(); });
 }
 
 } // namespace core

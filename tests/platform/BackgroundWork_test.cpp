@@ -3,6 +3,7 @@
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Timer.h"
+#include "platform/core/WorkerThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -87,3 +88,39 @@ TEST_F(BackgroundWorkTest, SettleReturnsAtOnceWhenOnlyATimerIsPendingAndTimesOut
 }
 
 } // namespace
+
+namespace {
+
+// Stands for a library's per-thread state: freed by the thread's exit
+// handlers, after its task has returned and its work count has dropped.
+struct ExitHandler {
+    std::atomic<int>* freed = nullptr;
+    ~ExitHandler() {
+        if (!freed) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ++*freed;
+    }
+};
+thread_local ExitHandler tExitHandler;
+
+} // namespace
+
+// A process about to exit joins the threads that are ending (a detached
+// worker's, a dropped serial queue's), so their exit handlers have run.
+TEST_F(BackgroundWorkTest, ThreadsThatEndAreJoinedWithTheirExitHandlersBeforeTheProcessExits) {
+    std::atomic<int> freed{0};
+    auto mark = [&freed] { tExitHandler.freed = &freed; };
+    Thread::detach(mark, "test.ending");
+    Queue::serial("test.dropped")->async(mark);
+    ASSERT_TRUE(BackgroundWork::waitUntilIdle(10));
+
+    std::promise<void> release;
+    auto kept = Queue::serial("test.kept");
+    kept->async([gate = release.get_future().share()] { gate.wait(); });
+    // The kept queue's thread is still at work: it is left running.
+    EXPECT_GE(WorkerThreads::joinEnding(), 1u);
+    EXPECT_EQ(freed.load(), 2);
+
+    release.set_value();
+    EXPECT_TRUE(BackgroundWork::waitUntilIdle(10));
+}

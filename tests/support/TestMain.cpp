@@ -1,3 +1,4 @@
+#include "platform/core/WorkerThreads.h"
 #include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
@@ -15,5 +16,7 @@ class FreshProcessEachTest : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessEachTest);
-    return RUN_ALL_TESTS();
+    int status = RUN_ALL_TESTS();
+    core::WorkerThreads::joinEnding();
+    return status;
 }
