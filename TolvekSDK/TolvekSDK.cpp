@@ -62,17 +62,8 @@ void markBannerPosition(const std::shared_ptr<core::Object>& helper) {
 
 } // namespace
 
-namespace {
-
-core::SharedInstance<TolvekSDK>& sharedSDK() {
-    static auto* sdk = new core::SharedInstance<TolvekSDK>;
-    return *sdk;
-}
-
-} // namespace
-
 std::shared_ptr<TolvekSDK> TolvekSDK::defaultSDK() {
-    return sharedSDK().get([] {
+    return core::SharedInstance<TolvekSDK>::ofProcess().get([] {
         auto sdk = std::make_shared<TolvekSDK>();
         sdk->start();
         return sdk;
@@ -80,7 +71,7 @@ std::shared_ptr<TolvekSDK> TolvekSDK::defaultSDK() {
 }
 
 void TolvekSDK::resetForTesting() {
-    sharedSDK().reset();
+    core::SharedInstance<TolvekSDK>::ofProcess().reset();
     setRecommendWallViewFactory(nullptr);
 }
 

@@ -45,17 +45,8 @@ std::optional<std::string> textField(const json& record, const char* key) {
 
 } // namespace
 
-namespace {
-
-core::SharedInstance<TolvekSDKServerCenter>& sharedCenter() {
-    static auto* center = new core::SharedInstance<TolvekSDKServerCenter>;
-    return *center;
-}
-
-} // namespace
-
 std::shared_ptr<TolvekSDKServerCenter> TolvekSDKServerCenter::defaultCenter() {
-    return sharedCenter().get([] {
+    return core::SharedInstance<TolvekSDKServerCenter>::ofProcess().get([] {
         auto center = std::make_shared<TolvekSDKServerCenter>();
         center->LoadData();
         return center;
@@ -63,7 +54,7 @@ std::shared_ptr<TolvekSDKServerCenter> TolvekSDKServerCenter::defaultCenter() {
 }
 
 void TolvekSDKServerCenter::resetForTesting() {
-    sharedCenter().reset();
+    core::SharedInstance<TolvekSDKServerCenter>::ofProcess().reset();
     setWallCacheBuilder(TolvekSDKRecommendWallCache::build);
 }
 

@@ -58,18 +58,8 @@ TolvekSDKVideoCompletion blockOf(const core::Value& v) {
 
 } // namespace
 
-namespace {
-
-core::SharedInstance<TolvekSDKVideoExtend>& sharedExtend() {
-    // Never destroyed: the networks and timers reach it until the process ends.
-    static auto* extend = new core::SharedInstance<TolvekSDKVideoExtend>;
-    return *extend;
-}
-
-} // namespace
-
 std::shared_ptr<TolvekSDKVideoExtend> TolvekSDKVideoExtend::defaultExtend() {
-    return sharedExtend().get([] {
+    return core::SharedInstance<TolvekSDKVideoExtend>::ofProcess().get([] {
         auto extend = std::make_shared<TolvekSDKVideoExtend>();
         extend->observePlatformConfig();
         return extend;
@@ -77,7 +67,7 @@ std::shared_ptr<TolvekSDKVideoExtend> TolvekSDKVideoExtend::defaultExtend() {
 }
 
 void TolvekSDKVideoExtend::resetForTesting() {
-    sharedExtend().reset();
+    core::SharedInstance<TolvekSDKVideoExtend>::ofProcess().reset();
 }
 
 void TolvekSDKVideoExtend::registerClass() {

@@ -84,17 +84,8 @@ void relocate(json& voice, const char* key, const fs::path& packFolder) {
 
 } // namespace
 
-namespace {
-
-core::SharedInstance<FileManagerInstance>& sharedStore() {
-    static auto* store = new core::SharedInstance<FileManagerInstance>;
-    return *store;
-}
-
-} // namespace
-
 std::shared_ptr<FileManagerInstance> FileManagerInstance::shareInstance() {
-    return sharedStore().get([] {
+    return core::SharedInstance<FileManagerInstance>::ofProcess().get([] {
         auto store = std::make_shared<FileManagerInstance>();
         store->preLoad();
         return store;
@@ -102,7 +93,7 @@ std::shared_ptr<FileManagerInstance> FileManagerInstance::shareInstance() {
 }
 
 void FileManagerInstance::resetForTesting() {
-    sharedStore().reset();
+    core::SharedInstance<FileManagerInstance>::ofProcess().reset();
 }
 
 fs::path FileManagerInstance::dataFolderPath() {

@@ -6,22 +6,13 @@
 
 namespace services {
 
-namespace {
-
-// Never destroyed: queued loads and the video's timers still reach it at exit.
-core::SharedInstance<VideoAdNetworkA>& sharedNetwork() {
-    static auto* network = new core::SharedInstance<VideoAdNetworkA>;
-    return *network;
-}
-
-} // namespace
-
 std::shared_ptr<VideoAdNetworkA> VideoAdNetworkA::sharedInstance() {
-    return sharedNetwork().get([] { return std::make_shared<VideoAdNetworkA>(); });
+    return core::SharedInstance<VideoAdNetworkA>::ofProcess().get(
+        [] { return std::make_shared<VideoAdNetworkA>(); });
 }
 
 void VideoAdNetworkA::resetForTesting() {
-    sharedNetwork().reset();
+    core::SharedInstance<VideoAdNetworkA>::ofProcess().reset();
 }
 
 void VideoAdNetworkA::say(const std::string& message) {

@@ -5,22 +5,13 @@
 
 namespace services {
 
-namespace {
-
-// Never destroyed: queued loads and the video's timers still reach it at exit.
-core::SharedInstance<VideoAdNetworkB>& sharedNetwork() {
-    static auto* network = new core::SharedInstance<VideoAdNetworkB>;
-    return *network;
-}
-
-} // namespace
-
 std::shared_ptr<VideoAdNetworkB> VideoAdNetworkB::sharedInstance() {
-    return sharedNetwork().get([] { return std::make_shared<VideoAdNetworkB>(); });
+    return core::SharedInstance<VideoAdNetworkB>::ofProcess().get(
+        [] { return std::make_shared<VideoAdNetworkB>(); });
 }
 
 void VideoAdNetworkB::resetForTesting() {
-    sharedNetwork().reset();
+    core::SharedInstance<VideoAdNetworkB>::ofProcess().reset();
 }
 
 void VideoAdNetworkB::startVideoNetwork(const std::string& gameId,
