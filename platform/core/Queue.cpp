@@ -47,6 +47,7 @@ struct Worker {
     std::condition_variable wake;
     std::deque<Queue::Task> tasks;
     bool closing = false;
+    int running = 0; // tasks taken and not yet finished
     const Queue* owner = nullptr;
 
     void loop() {
@@ -59,9 +60,14 @@ struct Worker {
                 if (tasks.empty()) return;
                 task = std::move(tasks.front());
                 tasks.pop_front();
+                ++running;
             }
             delayAsOnALoadedMachine();
             task();
+            {
+                std::lock_guard lock(mutex);
+                --running;
+            }
             BackgroundWork::end();
         }
     }
@@ -81,9 +87,10 @@ struct Worker {
         }
         wake.notify_all();
     }
+    // Closed with nothing left to run: its threads return soon.
     bool ending() {
         std::lock_guard lock(mutex);
-        return closing && tasks.empty();
+        return closing && tasks.empty() && running == 0;
     }
 };
 

@@ -114,11 +114,19 @@ TEST_F(BackgroundWorkTest, ThreadsThatEndAreJoinedWithTheirExitHandlersBeforeThe
     Queue::serial("test.dropped")->async(mark);
     ASSERT_TRUE(BackgroundWork::waitUntilIdle(10));
 
+    // Threads still at work are left running: a kept queue's, and a dropped
+    // queue's whose last task has not finished.
     std::promise<void> release;
+    auto gate = release.get_future().share();
     auto kept = Queue::serial("test.kept");
-    kept->async([gate = release.get_future().share()] { gate.wait(); });
-    // The kept queue's thread is still at work: it is left running.
-    EXPECT_GE(WorkerThreads::joinEnding(), 1u);
+    kept->async([gate] { gate.wait(); });
+    std::promise<void> started;
+    Queue::serial("test.dropped.busy")->async([gate, &started] {
+        started.set_value();
+        gate.wait();
+    });
+    started.get_future().wait();
+    EXPECT_GE(WorkerThreads::joinEnding(), 2u);
     EXPECT_EQ(freed.load(), 2);
 
     release.set_value();
