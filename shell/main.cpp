@@ -197,7 +197,8 @@ int main(int argc, char** argv) {
         awaitWorkers();
         printer.poll();
         ui::Application::shared().terminate();
-        core::WorkerThreads::joinEnding();
+        // The workers have had their wait above; this only joins the last.
+        core::WorkerThreads::finishAtExit(2);
         return status;
     });
     return velnoritMain(argc, argv);

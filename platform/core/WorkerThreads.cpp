@@ -1,5 +1,7 @@
 #include "platform/core/WorkerThreads.h"
 
+#include "platform/core/BackgroundWork.h"
+
 #include <atomic>
 #include <list>
 #include <memory>
@@ -62,12 +64,16 @@ void WorkerThreads::start(std::function<void()> body, std::function<bool()> endi
     r.threads.push_back(std::move(entry));
 }
 
-size_t WorkerThreads::joinEnding() {
+size_t WorkerThreads::finishAtExit(double timeout) {
+    // A worker whose effect was seen may still be on its last lines.
+    BackgroundWork::waitUntilIdle(timeout);
     auto& r = registry();
     auto ending = takeOut(r, [](const Entry& e) { return e.returned->load() || e.ending(); });
     joinAll(ending);
-    std::lock_guard lock(r.mutex);
-    return r.threads.size();
+    auto running = takeOut(r, [](const Entry&) { return true; });
+    for (auto& e : running)
+        e.thread.detach();
+    return running.size();
 }
 
 } // namespace core

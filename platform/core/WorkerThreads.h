@@ -15,9 +15,12 @@ class WorkerThreads {
     // Runs `body` on a new thread. `ending` tells whether the thread has no
     // work left and returns soon (it may take a lock of the caller's).
     static void start(std::function<void()> body, std::function<bool()> ending);
-    // Joins every thread that is ending, waiting for its exit handlers;
-    // the process calls it before exiting. Returns how many are left running.
-    static size_t joinEnding();
+    // The process calls it last: waits up to `timeout` real seconds for
+    // background work still finishing, joins every thread that is ending
+    // (with its exit handlers) and lets the rest go to end alone, as a
+    // detached thread would; a thread left joinable past exit is a leak.
+    // Returns how many were let go.
+    static size_t finishAtExit(double timeout);
 };
 
 } // namespace core

@@ -105,17 +105,29 @@ thread_local ExitHandler tExitHandler;
 
 } // namespace
 
-// A process about to exit joins the threads that are ending (a detached
-// worker's, a dropped serial queue's), so their exit handlers have run.
+// A process about to exit waits for workers still on their last lines,
+// joins the threads that are ending (a detached worker's, a dropped serial
+// queue's) with their exit handlers, and lets go of those still at work.
 TEST_F(BackgroundWorkTest, ThreadsThatEndAreJoinedWithTheirExitHandlersBeforeTheProcessExits) {
     std::atomic<int> freed{0};
     auto mark = [&freed] { tExitHandler.freed = &freed; };
-    Thread::detach(mark, "test.ending");
+    std::atomic<bool> seen{false};
+    Thread::detach(
+        [&] {
+            mark();
+            seen = true;
+            // Its effect is seen; the worker has not returned yet.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        },
+        "test.ending");
     Queue::serial("test.dropped")->async(mark);
-    ASSERT_TRUE(BackgroundWork::waitUntilIdle(10));
+    while (!seen)
+        std::this_thread::yield();
+    WorkerThreads::finishAtExit(10);
+    EXPECT_EQ(freed.load(), 2);
 
-    // Threads still at work are left running: a kept queue's, and a dropped
-    // queue's whose last task has not finished.
+    // Threads still at work past the wait are let go, not waited on: a kept
+    // queue's, and a dropped queue's whose last task has not finished.
     std::promise<void> release;
     auto gate = release.get_future().share();
     auto kept = Queue::serial("test.kept");
@@ -126,8 +138,7 @@ TEST_F(BackgroundWorkTest, ThreadsThatEndAreJoinedWithTheirExitHandlersBeforeThe
         gate.wait();
     });
     started.get_future().wait();
-    EXPECT_GE(WorkerThreads::joinEnding(), 2u);
-    EXPECT_EQ(freed.load(), 2);
+    EXPECT_GE(WorkerThreads::finishAtExit(0.05), 2u);
 
     release.set_value();
     EXPECT_TRUE(BackgroundWork::waitUntilIdle(10));

@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessEachTest);
     int status = RUN_ALL_TESTS();
-    core::WorkerThreads::joinEnding();
+    core::WorkerThreads::finishAtExit(2);
     return status;
 }
