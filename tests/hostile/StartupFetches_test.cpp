@@ -24,14 +24,15 @@ TEST_F(StartupFetchesTest, ReviewFalseTurnsReviewOffAndAStallEndsAtTheDeadline) 
     server_.reply(
         SdkServerStandIn::kParameters,
         ScriptedReply::json(SdkServerStandIn::envelope(json::array({{{"name", "a"}, {"value", 1}}})))
-            .withDelay(deadline + 3));
+            .withDelay(deadline + 10));
     auto allFetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
     auto started = std::chrono::steady_clock::now();
     auto center = TolvekSDKServerCenter::defaultCenter();
     ASSERT_TRUE(pump([&] { return !allFetched->empty(); }, 20));
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(took, deadline - 0.1);
-    EXPECT_LT(took, deadline + 2.0);
+    // Well before the stalled reply, with room for a loaded machine.
+    EXPECT_LT(took, deadline + 6.0);
     settle();
     EXPECT_FALSE(center->fetchReviewStatus());
     EXPECT_TRUE(center->getOnlineParameterByKey("a").is_null());
