@@ -12,19 +12,26 @@ namespace {
 
 class StartupFetchesTest : public SdkFixture {};
 
-// A server that answers "false" for the review switch and then stalls: the
-// false turns review off (the phone reads it as 0), and the stall holds the
-// end of the start-up no longer than the sequence's deadline; the fetches
-// after it count as failed without a request.
-TEST_F(StartupFetchesTest, ReviewFalseTurnsReviewOffAndAStallEndsAtTheDeadline) {
-    // Long enough for the first replies on a loaded machine under a sanitizer.
+// The phone's JSON reader gives a boolean as a number: "false" turns review off.
+TEST_F(StartupFetchesTest, ReviewFalseTurnsReviewOff) {
+    server_.succeed(SdkServerStandIn::kReview, {{"isInReviewing", false}});
+    auto allFetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
+    auto center = TolvekSDKServerCenter::defaultCenter();
+    ASSERT_TRUE(pump([&] { return !allFetched->empty(); }, 20));
+    settle();
+    EXPECT_FALSE(center->fetchReviewStatus());
+}
+
+// A server that stalls on the first fetch holds the end of the start-up no
+// longer than the sequence's deadline; the fetches after it count as failed
+// without a request. No reply has to beat the deadline, so a loaded machine
+// cannot tip it.
+TEST_F(StartupFetchesTest, AStallEndsAtTheDeadline) {
     constexpr double deadline = 4.0;
     TolvekSDKServerCenter::setStartupDeadline(deadline);
-    server_.succeed(SdkServerStandIn::kReview, {{"isInReviewing", false}});
     server_.reply(
-        SdkServerStandIn::kParameters,
-        ScriptedReply::json(SdkServerStandIn::envelope(json::array({{{"name", "a"}, {"value", 1}}})))
-            .withDelay(deadline + 10));
+        SdkServerStandIn::kReview,
+        ScriptedReply::json(SdkServerStandIn::envelope({{"isInReviewing", 0}})).withDelay(deadline + 10));
     auto allFetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
     auto started = std::chrono::steady_clock::now();
     auto center = TolvekSDKServerCenter::defaultCenter();
@@ -34,11 +41,10 @@ TEST_F(StartupFetchesTest, ReviewFalseTurnsReviewOffAndAStallEndsAtTheDeadline) 
     // Well before the stalled reply, with room for a loaded machine.
     EXPECT_LT(took, deadline + 6.0);
     settle();
-    EXPECT_FALSE(center->fetchReviewStatus());
-    EXPECT_TRUE(center->getOnlineParameterByKey("a").is_null());
+    EXPECT_TRUE(center->fetchReviewStatus());
     auto paths = server_.paths();
     std::erase(paths, SdkServerStandIn::kInstall);
-    EXPECT_EQ(paths, (std::vector<std::string>{SdkServerStandIn::kReview, SdkServerStandIn::kParameters}));
+    EXPECT_EQ(paths, (std::vector<std::string>{SdkServerStandIn::kReview}));
 }
 
 } // namespace
