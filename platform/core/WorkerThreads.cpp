@@ -67,13 +67,16 @@ void WorkerThreads::start(std::function<void()> body, std::function<bool()> endi
 size_t WorkerThreads::finishAtExit(double timeout) {
     // A worker whose effect was seen may still be on its last lines.
     BackgroundWork::waitUntilIdle(timeout);
-    auto& r = registry();
-    auto ending = takeOut(r, [](const Entry& e) { return e.returned->load() || e.ending(); });
-    joinAll(ending);
-    auto running = takeOut(r, [](const Entry&) { return true; });
-    for (auto& e : running)
-        e.thread.detach();
-    return running.size();
+    size_t letGo = 0;
+    for (auto& e : takeOut(registry(), [](const Entry&) { return true; })) {
+        if (e.returned->load() || e.ending()) {
+            e.thread.join();
+        } else {
+            e.thread.detach();
+            ++letGo;
+        }
+    }
+    return letGo;
 }
 
 } // namespace core
