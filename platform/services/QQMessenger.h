@@ -39,9 +39,9 @@ class QQMessenger : public MessengerStandIn {
     // delegate then hears the response.
     bool routeOpenURL(const std::string& url, MessengerDelegate* delegate);
 
-    // The result text of the answers to the next sends ("0" sent, "-4"
-    // cancelled, anything else failed). Until one is set, the setting
-    // "qq.result", else "0".
+    // The result text of the answers to the next sends: "0" sent, "-4"
+    // cancelled, another number (say "-1") failed. Until one is set, the
+    // setting "qq.result", else "0".
     void setResult(const std::string& result);
 
     std::vector<QQAudioMessage> sentMessages() const;
