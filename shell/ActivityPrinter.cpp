@@ -183,7 +183,8 @@ void ActivityPrinter::pollShareSheet() {
     for (const auto& platform : sheet->platforms())
         buttons += (buttons.empty() ? "" : ", ") + services::ShareSheetView::titleOf(platform);
     auto share = services::ShareSheetService::shared().lastShare();
-    sink_("share sheet: " + safe(share ? share->text : "") + " [" + buttons + "]");
+    std::string text = share ? safe(share->text) : "";
+    sink_("share sheet: " + (text.empty() ? "" : text + " ") + "[" + buttons + "]");
 }
 
 void ActivityPrinter::pollServiceCalls() {
