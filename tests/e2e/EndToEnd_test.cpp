@@ -24,6 +24,7 @@
 #include "tests/support/ScreenshotFolder.h"
 #include "tools/standins/StandInServers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -135,7 +136,8 @@ TEST_F(EndToEnd, SkippedVideoUnlocksNothing) {
     ASSERT_TRUE(play("tap action:FunnyVelnoritAction:\n"
                      "wait 1\n"
                      "tap #999\n"
-                     "wait 7\n"));
+                     "wait 7\n"
+                     "expect-toast \"跳过视频无法获得奖励!\"\n"));
     auto library = std::dynamic_pointer_cast<FunnySoundViewController>(topScreen());
     ASSERT_TRUE(library);
     EXPECT_FALSE(shown<services::StandInVideoView>());
@@ -188,6 +190,85 @@ TEST_F(EndToEnd, OfferInstalledWhileAwayIsAwardedOnce) {
 
     ASSERT_TRUE(play("tap \"确定\"\nbackground\nwait 30\nforeground\nwait 1\n"));
     EXPECT_EQ(CommentSlove::scroes(), StandInServers::kOfferPoints);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+// With no more videos to be had, the SDK's own toasts say why a tap plays
+// nothing: first the cooldown after a video, then the empty networks once
+// both have played the video they had.
+TEST_F(EndToEnd, TheSdksToastsSayWhyNoVideoPlays) {
+    setenv("VELNORIT_VIDEONETWORKA_FILL", "0", 1);
+    setenv("VELNORIT_VIDEONETWORKB_FILL", "0", 1);
+    auto played = play("tap action:FunnyVelnoritAction:\n"
+                       "wait 1\n"
+                       "tap #999\n"
+                       "wait 7\n"
+                       "tap \"确定\"\n"
+                       "tap #999\n"
+                       "expect-toast \"倒计时结束后方可再次观看!\"\n"
+                       // The other network's video, loaded at launch.
+                       "wait 60\n"
+                       "tap #999\n"
+                       "wait 7\n"
+                       "tap \"确定\"\n"
+                       "wait 60\n"
+                       "tap #999\n"
+                       "expect-toast \"暂时没有可播放的视频!\"\n");
+    unsetenv("VELNORIT_VIDEONETWORKA_FILL");
+    unsetenv("VELNORIT_VIDEONETWORKB_FILL");
+    ASSERT_TRUE(played);
+    EXPECT_FALSE(shown<services::StandInVideoView>());
+}
+
+// A script chooses what the messengers answer; a cancel or a failure comes
+// back through the app's own URL routing to its toast, and only a success
+// asks for a full-screen ad.
+TEST_F(EndToEnd, ScriptedMessengerAnswersEndInTheAppsToasts) {
+    struct Case {
+        std::string answer, button, toast;
+        bool ad;
+    };
+    const Case cases[] = {
+        {"answer wechat -2", "image:WX_friend_btn1", "取消发送", false},
+        {"answer wechat -1", "image:WX_friend_btn1", "发送失败", false},
+        {"answer wechat 0", "image:WX_friend_btn1", "发送成功", true},
+        {"answer qq \"-4\"", "image:QQ01", "取消发送!", false},
+        {"answer qq \"-1\"", "image:QQ01", "发送失败!", false},
+    };
+    ASSERT_TRUE(play("tap action:FunnyVelnoritAction:\nwait 2\n"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        size_t before = standInCalls().size();
+        ASSERT_TRUE(play(c.answer + "\ntap action:show\nwait 1\ntap " + c.button +
+                         "\nwait 3\nexpect-toast \"" + c.toast + "\"\n"));
+        auto calls = standInCalls(before);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "AdMediation showMediationInterstitial YES"),
+                  c.ad ? 1 : 0);
+    }
+}
+
+// The update check answers as a script says: an update brings the
+// analytics service's prompt, whose button opens the new version's page;
+// none brings the app's own toast.
+TEST_F(EndToEnd, TheUpdateCheckShowsItsPromptOrSaysThereIsNone) {
+    ASSERT_TRUE(play("answer update https://apps.example/velnorit-2\n"
+                     "tap action:aboutAction:\n"
+                     "wait 1\n"
+                     "tap \"检查更新\"\n"
+                     "wait 1\n"));
+    auto prompts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0]->title(), "发现新版本");
+    ASSERT_EQ(prompts[0]->numberOfButtons(), 2);
+    EXPECT_EQ(prompts[0]->buttonTitleAtIndex(0), "以后再说");
+    EXPECT_EQ(prompts[0]->buttonTitleAtIndex(1), "立即更新");
+    ASSERT_TRUE(play("tap \"立即更新\"\n"
+                     "answer update NO\n"
+                     "tap \"检查更新\"\n"
+                     "expect-toast \"已经是最新版本啦\"\n"));
+    auto opened = core::UrlOpener::shared().requests();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().url, "https://apps.example/velnorit-2");
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 

@@ -36,6 +36,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchSystem.h"
 #include "platform/ui/components/RemoteImageView.h"
+#include "platform/ui/components/ToastLog.h"
 #include "platform/ui/components/ToastView.h"
 
 #include <memory>
@@ -62,6 +63,7 @@ void resetUi() {
     ui::Screen::main().reset();
     ui::Device::current().reset();
     ui::ToastView::reset();
+    ui::ToastLog::reset();
     ui::Image::clearCache();
     ui::RemoteImageView::clearCache();
     render::Renderer::install();
