@@ -302,10 +302,14 @@ void MoreViewController::openOffer(const OfferProduct& offer) {
         return;
     }
     productAdd = offer.downloadUrl;
-    if (auto points = offer.awardPoints())
+    // Each tap decides the pending reward afresh: an offer that cannot award
+    // clears one left by an earlier offer, which the return must not give.
+    if (auto points = offer.awardPoints()) {
         PendingReward::set(offer.name, *points, offer.id);
-    else
+    } else {
+        PendingReward::set("", 0, "");
         core::Log::warn("offer without a valid award: no pending reward");
+    }
     ui::AlertView::make("温馨提示", "安装完成后，再次进入应用即可获得积分奖励，若重复安装，不再提供奖励!",
                         std::static_pointer_cast<ui::AlertViewDelegate>(self()), std::nullopt, {"确定"})
         ->show();

@@ -129,9 +129,22 @@ double wrappedText(cairo_t* cr, const std::string& text, double x, double y, dou
     pango_layout_set_width(layout, int(width * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+    // Balanced lines: the narrowest width that keeps the number of lines, so
+    // that no character is left alone on the last one.
+    double used = width;
+    if (int lines = pango_layout_get_line_count(layout); lines > 1) {
+        double lo = width / 2, hi = width;
+        for (int i = 0; i < 12; ++i) {
+            double mid = (lo + hi) / 2;
+            pango_layout_set_width(layout, int(mid * PANGO_SCALE));
+            (pango_layout_get_line_count(layout) <= lines ? hi : lo) = mid;
+        }
+        used = std::ceil(hi);
+        pango_layout_set_width(layout, int(used * PANGO_SCALE));
+    }
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(layout, &ink, &logical);
-    paintLayout(cr, layout, x, y, style);
+    paintLayout(cr, layout, x + (width - used) / 2, y, style);
     g_object_unref(layout);
     return logical.height;
 }

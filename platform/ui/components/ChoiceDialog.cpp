@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -17,6 +18,18 @@ constexpr double kWidth = 270, kPad = 16, kButtonHeight = 44;
 const Font kTitleFont = Font::boldSystem(17);
 const Font kSubtitleFont = Font::system(14);
 const Color kTint = Color::rgba(0.0, 0.478, 1.0);
+
+// Centred lines are balanced: the narrowest width that keeps the text's
+// height, so that no line is left with a lone character.
+double balancedWidth(const std::string& text, const TextStyle& style, double width, double height) {
+    if (measureText(text, style, 0).height >= height) return width; // one line
+    double lo = width / 2, hi = width;
+    for (int i = 0; i < 10; ++i) {
+        double mid = (lo + hi) / 2;
+        (measureText(text, style, mid).height <= height ? hi : lo) = mid;
+    }
+    return std::ceil(hi);
+}
 
 std::shared_ptr<Label> makeLabel(const std::string& text, const Font& font, Color color, double width,
                                  double y) {
@@ -32,7 +45,8 @@ std::shared_ptr<Label> makeLabel(const std::string& text, const Font& font, Colo
     style.numberOfLines = 0;
     style.lineBreak = LineBreakMode::WordWrap;
     double h = text.empty() ? 0 : measureText(text, style, width).height;
-    label->setFrame({kPad, y, width, h});
+    double w = text.empty() ? width : balancedWidth(text, style, width, h);
+    label->setFrame({kPad + (width - w) / 2, y, w, h});
     return label;
 }
 
