@@ -121,8 +121,8 @@ TEST_F(SdkToastTest, TheBoxFitsTheTextWithinTheLimits) {
 // A text of 500 characters shows only the lines that fit its box: no white
 // text above or below the dark box.
 TEST_F(SdkToastTest, ALongTextStaysInsideItsBox) {
-    window->setBackgroundColor(ui::Color::black());
-    root->view()->setBackgroundColor(ui::Color::black());
+    window->setBackgroundColor(ui::Color::white(0.45));
+    root->view()->setBackgroundColor(ui::Color::white(0.45));
     std::string text;
     for (int i = 0; i < 50; ++i)
         text += "视频暂时无法播放请稍后";
