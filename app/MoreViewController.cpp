@@ -295,15 +295,17 @@ void MoreViewController::openFeedback() {
     push(screen);
 }
 
+// Each tap decides the pending reward afresh: an offer that cannot award
+// (installed already, or not valid) clears one left by an earlier offer,
+// which the return must not give.
 void MoreViewController::openOffer(const OfferProduct& offer) {
     auto probe = offer.installProbeURL();
     if (probe && ui::Application::shared().canOpenURL(*probe)) {
+        PendingReward::set("", 0, "");
         ui::AlertView::make("温馨提示", "你已经安装了!", {}, std::nullopt, {"确定"})->show();
         return;
     }
     productAdd = offer.downloadUrl;
-    // Each tap decides the pending reward afresh: an offer that cannot award
-    // clears one left by an earlier offer, which the return must not give.
     if (auto points = offer.awardPoints()) {
         PendingReward::set(offer.name, *points, offer.id);
     } else {

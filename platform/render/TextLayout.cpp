@@ -187,7 +187,8 @@ size_t previousCharacter(const std::string& text, size_t end) {
 // one ending in an ellipsis. nullptr when the whole text fits.
 LayoutPtr fitToHeight(cairo_t* cr, const std::string& text, PangoLayout* full, const TextStyle& style,
                       const ui::Rect& box) {
-    if (pango_layout_get_width(full) < 0) return {nullptr, &g_object_unref};
+    if (pango_layout_get_width(full) < 0 || logicalSize(full).height <= box.height() + 0.5)
+        return {nullptr, &g_object_unref};
     const Fit fit = linesWithin(full, box.height());
     if (fit.lines >= fit.total) return {nullptr, &g_object_unref};
     size_t end = trimmedEnd(text, fit.cut);

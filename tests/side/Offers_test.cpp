@@ -134,6 +134,7 @@ TEST_F(Offers, MissingOrBadParameterLeavesTheSectionEmpty) {
 TEST_F(Offers, InstalledOfferSaysSoAndSetsNoReward) {
     core::UrlOpener::shared().addInstalledScheme("starrun");
     openWithOffer({});
+    PendingReward::set("开心阅读", 30, "happyread"); // left by an earlier offer
     tapRow(2, 0);
     auto alert = lastAlert();
     ASSERT_TRUE(alert);
