@@ -16,6 +16,8 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/StandInVideoView.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -94,6 +96,13 @@ class EndToEnd : public testsupport::AppBoot {
             shown.push_back(a->title() + "|" + a->message());
         return shown;
     }
+    // A decoded picture of some size is shown in `view` or below it.
+    static bool showsPicture(const std::shared_ptr<ui::View>& view) {
+        auto image = std::dynamic_pointer_cast<ui::ImageView>(view);
+        if (image && !image->isHidden() && image->image() && image->image()->size().width > 0) return true;
+        const auto& subviews = view->subviews();
+        return std::any_of(subviews.begin(), subviews.end(), showsPicture);
+    }
     static std::string pointsText(MoreViewController& more) {
         more.mainTableView->scrollToRowAtIndexPath({0, 1}, ui::TableViewScrollPosition::Middle, false);
         auto label = more.pointsLabel();
@@ -128,24 +137,68 @@ TEST_F(EndToEnd, VideoEndingWithItsRewardUnlocksOneMorePack) {
     EXPECT_EQ(library->numOfList(), 5);
 }
 
-// A skipped video of network B earns nothing: no alert, still four packs.
-// (Network A reports every close as watched.)
-TEST_F(EndToEnd, SkippedVideoUnlocksNothing) {
-    TolvekSDKRandom::setSourceForTesting([] { return 99L; }); // past A's share: network B plays
-    setenv("VELNORIT_VIDEONETWORKB_SKIP", "1", 1);
+// The video button keeps its place over the library's lower left corner, and
+// no control stays under it: the left list scrolls its last rows clear of the
+// button and its caption, and the recorder opened from the library has no
+// button over its controls.
+TEST_F(EndToEnd, NoControlStaysUnderTheVideoButton) {
+    VideoUnlockCounter::store(3);
     ASSERT_TRUE(play("tap action:FunnyVelnoritAction:\n"
-                     "wait 1\n"
-                     "tap #999\n"
-                     "wait 7\n"
-                     "expect-toast \"跳过视频无法获得奖励!\"\n"));
+                     "wait 2\n"
+                     "swipe listTableView up\n"
+                     "wait 2\n"
+                     "screenshot e2e-library-scrolled.png\n"
+                     "tap \"节日欢乐\"\n"
+                     "wait 1\n"));
     auto library = std::dynamic_pointer_cast<FunnySoundViewController>(topScreen());
     ASSERT_TRUE(library);
-    EXPECT_FALSE(shown<services::StandInVideoView>());
-    EXPECT_TRUE(alerts().empty());
-    EXPECT_EQ(VideoUnlockCounter::value(), 0);
-    EXPECT_EQ(library->visiblePackCount(), 4);
-    unsetenv("VELNORIT_VIDEONETWORKB_SKIP");
-    TolvekSDKRandom::setSourceForTesting({});
+    EXPECT_EQ(library->numOfList(), 7);
+    auto button = TolvekSDKVideoExtend::defaultExtend()->adTouch();
+    ASSERT_TRUE(button);
+    ui::Rect screen = ui::Application::shared().keyWindow()->bounds();
+    EXPECT_EQ(button->center(), ui::Point(screen.width() * 0.1f, screen.height() * 0.9f));
+    ASSERT_TRUE(play("tap \"我的录音\"\nwait 1\n"));
+    EXPECT_EQ(library->numOfList(), 8);
+
+    ASSERT_TRUE(play("tap action:turnToChangeView:\n"
+                     "wait 2\n"
+                     "screenshot e2e-recorder-from-library.png\n"));
+    EXPECT_FALSE(TolvekSDKVideoExtend::defaultExtend()->adTouch());
+    ASSERT_TRUE(play("tap saveButton\n"
+                     "tap sendButton\n"
+                     "press startRecordButton 2\n"
+                     "wait 2\n"));
+    // Back in a library, the button is there again.
+    ASSERT_TRUE(play("tap action:funnySoundAction:\nwait 2\n"));
+    ASSERT_TRUE(TolvekSDKVideoExtend::defaultExtend()->adTouch());
+}
+
+// A skipped video earns nothing, on either network: no alert, still four packs.
+TEST_F(EndToEnd, SkippedVideoUnlocksNothing) {
+    // Below the stand-in's 50 % share for network A, network A plays; above it, B.
+    for (auto [draw, skip] : {std::pair<long, const char*>{0, "VELNORIT_VIDEONETWORKA_SKIP"},
+                              std::pair<long, const char*>{99, "VELNORIT_VIDEONETWORKB_SKIP"}}) {
+        SCOPED_TRACE(skip);
+        TolvekSDKRandom::setSourceForTesting([draw] { return draw; });
+        setenv(skip, "1", 1);
+        ASSERT_TRUE(play("tap action:FunnyVelnoritAction:\n"
+                         "wait 1\n"
+                         "tap #999\n"
+                         "wait 0.5\n"));
+        EXPECT_TRUE(shown<services::StandInVideoView>()); // skipped after a second
+        ASSERT_TRUE(play("wait 6\n"
+                         "expect-toast \"跳过视频无法获得奖励!\"\n"));
+        auto library = std::dynamic_pointer_cast<FunnySoundViewController>(topScreen());
+        ASSERT_TRUE(library);
+        EXPECT_FALSE(shown<services::StandInVideoView>());
+        EXPECT_TRUE(alerts().empty());
+        EXPECT_EQ(VideoUnlockCounter::value(), 0);
+        EXPECT_EQ(library->visiblePackCount(), 4);
+        unsetenv(skip);
+        TolvekSDKRandom::setSourceForTesting({});
+        // The cooldown ends and the next network has loaded before the next round.
+        ASSERT_TRUE(play("wait 61\ntap action:goBackAction:\nwait 1\n"));
+    }
 }
 
 // Home's wall button opens the wall with the stand-in's apps, in its order.
@@ -165,7 +218,19 @@ TEST_F(EndToEnd, HomeWallButtonOpensTheWallWithTheStandInsApps) {
     })) << ::testing::PrintToString(tiles);
     EXPECT_EQ(tiles, (std::vector<std::string>{"节拍大师", "单词卡片", "天气小助手", "拼图乐园", "跑酷达人",
                                                "消消乐", "记账本", "涂鸦板"}));
-    EXPECT_EQ(wall->viewWithTag(Wall::kBannerTag)->subviews().size(), 2u);
+    // Each tile and banner page shows its picture, and the wall lies on the screen.
+    for (int tag : {Wall::kGoodRowTag, Wall::kHotRowTag})
+        for (const auto& tile : wall->viewWithTag(tag)->subviews())
+            EXPECT_TRUE(showsPicture(tile));
+    auto banners = wall->viewWithTag(Wall::kBannerTag)->subviews();
+    EXPECT_EQ(std::count_if(banners.begin(), banners.end(), showsPicture), 2);
+    EXPECT_FALSE(wall->isHidden());
+    EXPECT_EQ(wall->alpha(), 1);
+    ui::Rect onScreen = wall->convertRectTo(wall->bounds(), nullptr);
+    ui::Rect screen = ui::Application::shared().keyWindow()->bounds();
+    EXPECT_GT(onScreen.width(), screen.width() * 0.7);
+    EXPECT_GT(onScreen.height(), screen.height() * 0.5);
+    EXPECT_TRUE(screen.contains(onScreen.center()));
     ASSERT_TRUE(play("screenshot e2e-wall.png\n"));
 }
 

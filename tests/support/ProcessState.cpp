@@ -6,6 +6,7 @@
 #include "TolvekSDK/TolvekSDKVideoExtend.h"
 #include "app/CommentSlove.h"
 #include "app/FileManagerInstance.h"
+#include "app/FunnySoundViewController.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
@@ -96,6 +97,7 @@ void resetAppAndSdk() {
     NSNetOperation::resetForTesting();
     TolvekSDKServerCenter::resetForTesting();
     TolvekSDKVideoExtend::resetForTesting();
+    FunnySoundViewController::resetForTesting();
     CommentSlove::setUpdateScroesHandler(nullptr);
 }
 
