@@ -2,6 +2,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
+#include "platform/services/FeedbackService.h"
 #include "platform/services/QQMessenger.h"
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/AlertView.h"
@@ -51,6 +52,7 @@ ActivityPrinter::ActivityPrinter(Sink sink) : sink_(std::move(sink)) {
     watchFolder(core::Paths::documents());
     watchOutbox("WeChat", services::WeChatMessenger::shared().outboxPath());
     watchOutbox("QQ", services::QQMessenger::shared().outboxPath());
+    feedbackPosts_ = services::FeedbackService::shared().posts().size();
 }
 
 ActivityPrinter::~ActivityPrinter() {
@@ -71,6 +73,7 @@ void ActivityPrinter::poll() {
     pollDialogs();
     pollFolders();
     pollOutboxes();
+    pollFeedback();
 }
 
 ActivityPrinter::Snapshot ActivityPrinter::scan(const fs::path& folder) {
@@ -153,6 +156,16 @@ void ActivityPrinter::pollFolders() {
         }
         before = std::move(now);
     }
+}
+
+void ActivityPrinter::pollFeedback() {
+    auto posts = services::FeedbackService::shared().posts();
+    if (posts.size() < feedbackPosts_) feedbackPosts_ = 0;
+    // The user's own words, quoted and escaped as JSON.
+    for (size_t i = feedbackPosts_; i < posts.size(); ++i)
+        sink_("feedback posted: " +
+              nlohmann::json(posts[i].text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    feedbackPosts_ = posts.size();
 }
 
 void ActivityPrinter::pollOutboxes() {

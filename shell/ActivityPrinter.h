@@ -16,8 +16,8 @@ class ViewController;
 
 // Tells what the app did, a line each: toasts as they show; and, on each
 // `poll`, screens shown and closed (by class name), alerts and choice
-// dialogs that appeared, files saved in the watched folders and messages
-// that reached the messengers' outboxes.
+// dialogs that appeared, files saved in the watched folders, messages
+// that reached the messengers' outboxes and feedback posted.
 class ActivityPrinter {
   public:
     using Sink = std::function<void(const std::string& line)>;
@@ -57,6 +57,7 @@ class ActivityPrinter {
     void pollDialogs();
     void pollFolders();
     void pollOutboxes();
+    void pollFeedback();
 
     Sink sink_;
     std::map<std::filesystem::path, Snapshot> folders_;
@@ -70,4 +71,5 @@ class ActivityPrinter {
     std::vector<std::weak_ptr<ui::ChoiceDialog>> dialogsSeen_;
     std::vector<std::filesystem::path> saved_;
     int messages_ = 0;
+    size_t feedbackPosts_ = 0;
 };

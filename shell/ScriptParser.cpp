@@ -148,7 +148,8 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
         {"expect-toast", {A::ExpectToast, 2}},
         {"background", {A::Background, 1}},
         {"foreground", {A::Foreground, 1}},
-        {"install", {A::Install, 2}}};
+        {"install", {A::Install, 2}},
+        {"type", {A::Type, 2}}};
     auto it = w[0].quoted ? commands.end() : commands.find(w[0].text);
     if (it == commands.end()) {
         error = "unknown command '" + w[0].text + "'";
@@ -164,7 +165,8 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
                                                        {A::ExpectToast, "expect-toast \"text\""},
                                                        {A::Background, "background"},
                                                        {A::Foreground, "foreground"},
-                                                       {A::Install, "install SCHEME"}};
+                                                       {A::Install, "install SCHEME"},
+                                                       {A::Type, "type \"text\""}};
         error = "expected: " + forms.at(c.action);
         return false;
     }
@@ -186,6 +188,10 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
     case A::Background:
     case A::Foreground:
         return true;
+    case A::Type:
+        c.text = w[1].text;
+        if (!w[1].quoted || c.text.empty()) error = "expected a \"quoted text\" to type";
+        return error.empty();
     case A::Install:
         c.text = w[1].text;
         if (w[1].quoted || !core::UrlOpener::schemeOf(c.text + ":")) {

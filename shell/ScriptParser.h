@@ -11,6 +11,7 @@
 //   background              foreground                (the user leaves the app, comes back)
 //   install SCHEME          (an app answering SCHEME:// is now on the device, e.g. one installed
 //                           from an offer's page while the user was away)
+//   type "text"             (typed on the keyboard into the text view that has the focus)
 // TARGET is an outlet name, "a shown text", #tag, action:SELECTOR (a
 // control that sends that action, e.g. action:FunnyVelnoritAction:) or
 // image:NAME (a button showing that image, e.g. image:WX_friend_btn1). Blank lines and lines

@@ -2,11 +2,25 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Queue.h"
+#include "platform/core/Settings.h"
 #include "platform/services/FeedbackScreen.h"
 #include "platform/services/StandInLog.h"
 #include "platform/ui/NavigationController.h"
 
 namespace services {
+
+namespace {
+
+// The setting that makes every post fail, for trying the failure by hand.
+bool postsSetToFail() {
+    auto value = core::Settings::get("feedback.postFails");
+    if (!value) return false;
+    if (value->is_boolean()) return value->get<bool>();
+    if (value->is_number()) return value->get<double>() != 0;
+    return value->is_string() && (*value == "true" || *value == "1" || *value == "yes");
+}
+
+} // namespace
 
 FeedbackService& FeedbackService::shared() {
     static FeedbackService service;
@@ -17,6 +31,9 @@ void FeedbackService::reset() {
     std::lock_guard lock(mutex_);
     newReplies_ = nlohmann::json::array();
     postError_.reset();
+    postErrorSet_ = false;
+    delegate_.reset();
+    logEnabled_ = false;
     log_.clear();
     posts_.clear();
     lastAppKey_.clear();
@@ -65,9 +82,16 @@ void FeedbackService::enableFeedbackLog(bool on) {
     logEnabled_ = on;
 }
 
-void FeedbackService::attachFeedbackClient(const std::string& appKey) {
+void FeedbackService::attachFeedbackClient(const std::string& appKey,
+                                           std::weak_ptr<FeedbackClientDelegate> delegate) {
     std::lock_guard lock(mutex_);
     record("attachFeedbackClient", appKey);
+    delegate_ = std::move(delegate);
+}
+
+std::shared_ptr<FeedbackClientDelegate> FeedbackService::delegate() const {
+    std::lock_guard lock(mutex_);
+    return delegate_.lock();
 }
 
 bool FeedbackService::isFeedbackLogEnabled() const {
@@ -75,11 +99,24 @@ bool FeedbackService::isFeedbackLogEnabled() const {
     return logEnabled_;
 }
 
-std::optional<FeedbackError> FeedbackService::post(const std::string& appKey, const std::string& text) {
-    std::lock_guard lock(mutex_);
-    record("post", appKey);
-    posts_.push_back({appKey, text});
-    return postError_;
+std::optional<FeedbackError> FeedbackService::postResult() const {
+    if (postErrorSet_) return postError_;
+    if (postsSetToFail()) return FeedbackError{-1, "feedback posts are set to fail (feedback.postFails)"};
+    return std::nullopt;
+}
+
+void FeedbackService::post(const std::string& appKey, const std::string& text, PostDone done) {
+    std::optional<FeedbackError> error;
+    {
+        std::lock_guard lock(mutex_);
+        record("post", appKey);
+        posts_.push_back({appKey, text});
+        error = postResult();
+    }
+    core::Queue::main()->async([this, error, done = std::move(done)] {
+        if (done) done(error);
+        if (auto delegate = this->delegate()) delegate->postFinishedWithError(error);
+    });
 }
 
 void FeedbackService::setNewReplies(nlohmann::json replies) {
@@ -90,6 +127,7 @@ void FeedbackService::setNewReplies(nlohmann::json replies) {
 void FeedbackService::setPostError(std::optional<FeedbackError> error) {
     std::lock_guard lock(mutex_);
     postError_ = std::move(error);
+    postErrorSet_ = true;
 }
 
 std::vector<std::string> FeedbackService::log() const {

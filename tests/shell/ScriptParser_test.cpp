@@ -47,6 +47,7 @@ TEST(ScriptParser, ReadsEachCommandForm) {
         {"foreground", A::Foreground, K::Outlet, "", 0, 0, ui::Direction::Left, ""},
         {"tap image:WX_friend_btn1", A::Tap, K::Image, "WX_friend_btn1", 0, 0, ui::Direction::Left, ""},
         {"install starrun", A::Install, K::Outlet, "", 0, 0, ui::Direction::Left, "starrun"},
+        {"type \"声音太小 please\"", A::Type, K::Outlet, "", 0, 0, ui::Direction::Left, "声音太小 please"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.line);
@@ -110,6 +111,10 @@ TEST(ScriptParser, ReportsEveryBadLineWithItsNumber) {
         {"install 9lives", "bad URL scheme '9lives'"},
         {"install star/run", "bad URL scheme 'star/run'"},
         {"install \"starrun\"", "bad URL scheme 'starrun'"},
+        {"type", "expected: type \"text\""},
+        {"type hello", "expected a \"quoted text\" to type"},
+        {"type \"\"", "expected a \"quoted text\" to type"},
+        {"type \"a\" \"b\"", "expected: type \"text\""},
     };
     std::string script = "tap ok\n";
     for (const auto& [line, _] : table)

@@ -34,6 +34,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/TouchSystem.h"
 #include "platform/ui/components/RemoteImageView.h"
 #include "platform/ui/components/ToastView.h"
@@ -62,6 +63,7 @@ void resetUi() {
     ui::Screen::main().reset();
     ui::Device::current().reset();
     ui::ToastView::reset();
+    if (auto field = ui::TextView::firstResponder()) field->resignFirstResponder();
     ui::Image::clearCache();
     ui::RemoteImageView::clearCache();
     render::Renderer::install();
