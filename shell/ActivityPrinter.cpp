@@ -163,7 +163,7 @@ void ActivityPrinter::pollFeedback() {
     if (posts.size() < feedbackPosts_) feedbackPosts_ = 0;
     // The user's own words, quoted and escaped as JSON.
     for (size_t i = feedbackPosts_; i < posts.size(); ++i)
-        sink_("feedback posted: " +
+        sink_(std::string(posts[i].failed ? "feedback post failed: " : "feedback posted: ") +
               nlohmann::json(posts[i].text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     feedbackPosts_ = posts.size();
 }

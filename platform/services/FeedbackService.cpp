@@ -110,12 +110,12 @@ void FeedbackService::post(const std::string& appKey, const std::string& text, P
     {
         std::lock_guard lock(mutex_);
         record("post", appKey);
-        posts_.push_back({appKey, text});
         error = postResult();
+        posts_.push_back({appKey, text, error.has_value()});
     }
-    core::Queue::main()->async([this, error, done = std::move(done)] {
+    core::Queue::main()->async([error, done = std::move(done)] {
         if (done) done(error);
-        if (auto delegate = this->delegate()) delegate->postFinishedWithError(error);
+        if (auto delegate = shared().delegate()) delegate->postFinishedWithError(error);
     });
 }
 

@@ -33,6 +33,7 @@ class FeedbackService {
     struct Post {
         std::string appKey;
         std::string text;
+        bool failed = false; // answered with an error
     };
 
     static FeedbackService& shared();

@@ -91,7 +91,9 @@ TEST_F(FeedbackTest, FailedPostAlertsAndFirstSuccessfulPostEarns20PointsOnce) {
     auto posts = FeedbackService::shared().posts();
     ASSERT_EQ(posts.size(), 3u);
     EXPECT_EQ(posts[0].text, "声音太小");
+    EXPECT_TRUE(posts[0].failed);
     EXPECT_EQ(posts[1].text, "声音太小");
+    EXPECT_FALSE(posts[1].failed);
     EXPECT_EQ(posts[2].appKey, "feedback-key");
 }
 

@@ -290,6 +290,8 @@ TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesSentMessagesAndFeedback) {
     ui::AlertView::make("提示", "NoSupportWX", {}, std::string("确定"))->show();
     ui::ChoiceDialog::showChoiceDialog("喜欢吗？", "给个好评", false, "不", "好", [](int) {});
     services::FeedbackService::shared().post("k", "好用\n\"真的\"", {});
+    services::FeedbackService::shared().setPostError(services::FeedbackError{-1, "offline"});
+    services::FeedbackService::shared().post("k", "没发出去", {});
     printer.poll();
     printer.poll(); // nothing new the second time
     window->setRootViewController(std::make_shared<ui::ViewController>());
@@ -303,6 +305,7 @@ TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesSentMessagesAndFeedback) {
         "saved: " + saved.string() + " (5 bytes)",
         "sent to WeChat: {\"scene\":0} (outbox " + (outbox / "wechat.jsonl").string() + ")",
         "feedback posted: \"好用\\n\\\"真的\\\"\"",
+        "feedback post failed: \"没发出去\"",
         "screen closed: DemoScreen",
         "screen shown: ViewController",
     };
