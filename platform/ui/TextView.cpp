@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace ui {
@@ -289,15 +290,22 @@ Rect TextView::caretRect() const {
 
 void TextView::scrollToCaret() {
     Rect box = textRect();
-    double visible = box.height();
-    std::string shown = displayedText();
-    const auto& measurer = TextMeasurer::current();
-    Rect at = measurer.caretRect(shown, textStyle(), box.width(), displayedCaret());
-    double contentHeight = measurer.caretRect(shown, textStyle(), box.width(), shown.size()).maxY();
+    Rect at = TextMeasurer::current().caretRect(displayedText(), textStyle(), box.width(), displayedCaret());
     double offset = offset_;
-    if (at.maxY() > offset + visible) offset = at.maxY() - visible;
+    if (at.maxY() > offset + box.height()) offset = at.maxY() - box.height();
     if (at.y() < offset) offset = at.y();
-    offset_ = std::clamp(offset, 0.0, std::max(0.0, contentHeight - visible));
+    scrollTo(offset);
+}
+
+void TextView::scrollTo(double offset) {
+    Rect box = textRect();
+    std::string shown = displayedText();
+    double contentHeight =
+        TextMeasurer::current().caretRect(shown, textStyle(), box.width(), shown.size()).maxY();
+    double clamped = std::clamp(offset, 0.0, std::max(0.0, contentHeight - box.height()));
+    if (clamped == offset_) return;
+    offset_ = clamped;
+    setNeedsDisplay();
 }
 
 void TextView::layoutSubviews() {
@@ -306,8 +314,24 @@ void TextView::layoutSubviews() {
 
 // ---- touches
 
+namespace {
+// How far a finger moves before a touch is a drag rather than a tap.
+constexpr double kDragSlop = 6;
+} // namespace
+
 void TextView::touchesBegan(const Touches& touches) {
     tapping_ = !touches.empty();
+    if (!tapping_) return;
+    touchStart_ = touches.front()->locationInView(shared_from_this());
+    offsetAtTouch_ = offset_;
+}
+
+void TextView::touchesMoved(const Touches& touches) {
+    if (touches.empty()) return;
+    double dy = touches.front()->locationInView(shared_from_this()).y - touchStart_.y;
+    if (tapping_ && std::abs(dy) < kDragSlop) return;
+    tapping_ = false;
+    scrollTo(offsetAtTouch_ - dy);
 }
 
 void TextView::touchesCancelled(const Touches&) {

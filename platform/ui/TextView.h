@@ -81,8 +81,10 @@ class TextView : public View {
 
     bool setProperty(const std::string& key, const nlohmann::json& value) override;
 
-    // A tap focuses the view and puts the caret where it landed.
+    // A tap focuses the view and puts the caret where it landed; a drag up
+    // or down scrolls the text.
     void touchesBegan(const Touches& touches) override;
+    void touchesMoved(const Touches& touches) override;
     void touchesEnded(const Touches& touches) override;
     void touchesCancelled(const Touches& touches) override;
     void didMoveToWindow() override;
@@ -94,6 +96,7 @@ class TextView : public View {
     void moveCaretVertically(double lines);
     // Scrolls just enough to show the caret, never past the text.
     void scrollToCaret();
+    void scrollTo(double offset);
 
     std::string text_;
     std::string marked_;
@@ -105,6 +108,8 @@ class TextView : public View {
     std::string placeholder_;
     bool editable_ = true;
     bool tapping_ = false;
+    Point touchStart_;
+    double offsetAtTouch_ = 0;
     std::function<void(TextView&)> onChange_;
 };
 

@@ -120,15 +120,26 @@ TEST_F(TextViewTest, FocusFollowsTapsAndLeavesWithTheView) {
     EXPECT_FALSE(TextView::firstResponder());
 }
 
-// A long text scrolls so that the caret stays in sight, and back again.
+// A long text scrolls so that the caret stays in sight, and a finger drags
+// it up and down, no further than the text goes.
 TEST_F(TextViewTest, LongTextScrollsToKeepTheCaretInSight) {
     field->becomeFirstResponder();
     for (int i = 0; i < 20; ++i)
         field->insertText("一行字\n");
     Rect caret = field->caretRect();
-    EXPECT_GT(field->contentOffset(), 0);
+    double bottom = field->contentOffset();
+    EXPECT_GT(bottom, 0);
     EXPECT_LE(caret.maxY(), field->bounds().height());
     EXPECT_GE(caret.y(), 0);
+
+    Point middle = TouchDriver::centerOf(field);
+    ASSERT_TRUE(driver.drag(middle, {middle.x, middle.y + 40}));
+    EXPECT_NEAR(field->contentOffset(), bottom - 40, 0.5);
+    EXPECT_EQ(field->caret(), field->text().size()) << "a drag is no tap";
+    ASSERT_TRUE(driver.drag(middle, {middle.x, middle.y + 1000}));
+    EXPECT_EQ(field->contentOffset(), 0);
+    ASSERT_TRUE(driver.drag(middle, {middle.x, middle.y - 1000}));
+    EXPECT_EQ(field->contentOffset(), bottom);
 
     field->setCaret(0);
     EXPECT_EQ(field->contentOffset(), 0);
