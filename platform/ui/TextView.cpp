@@ -157,7 +157,10 @@ void TextView::insertText(const std::string& text) {
     markedCursor_ = 0;
     if (typed.empty()) {
         // A composition given up leaves the text as it was.
-        if (composing) scrollToCaret(), setNeedsDisplay();
+        if (composing) {
+            scrollToCaret();
+            setNeedsDisplay();
+        }
         return;
     }
     replace(caret_, caret_, typed);
