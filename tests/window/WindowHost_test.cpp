@@ -68,22 +68,30 @@ wait 4
 screenshot saved.png
 )";
 
-// Through the guide to the More screen and its feedback screen; the keyboard
-// writes Latin and Chinese text, "发送" earns the feedback points.
+// Through the guide (each page seen in the window before the next swipe) to
+// the More screen and its feedback screen; the keyboard writes Latin and
+// Chinese text, "发送" earns the feedback points.
 constexpr const char* kFeedbackScript = R"(
 wait 3
+screenshot launch-ad.png
 tap "✕"
 wait 1
+screenshot guide-1.png
 swipe guideScrollView left
 wait 1
+screenshot guide-2.png
 swipe guideScrollView left
 wait 1
+screenshot guide-3.png
 swipe guideScrollView left
 wait 1
+screenshot guide-4.png
 swipe guideScrollView left
 wait 1
+screenshot guide-5.png
 swipe guideScrollView left
 wait 3
+screenshot home.png
 tap action:aboutAction:
 wait 2
 tap "意见反馈"
