@@ -121,7 +121,8 @@ void MoreViewController::viewDidLoad() {
     auto& feedback = services::FeedbackService::shared();
     feedback.enableFeedbackLog(true);
     feedbackClient = &feedback;
-    feedback.attachFeedbackClient(analyticsKey());
+    feedback.attachFeedbackClient(analyticsKey(),
+                                  std::static_pointer_cast<services::FeedbackClientDelegate>(me));
 
     if (SideScreenLayout::beforeSystem7()) {
         SideScreenLayout::moveSubviewsUp(*view());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/OfferProduct.h"
+#include "platform/services/FeedbackClientDelegate.h"
 #include "platform/services/ShareSheetDelegate.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
@@ -24,12 +25,14 @@ class Label;
 // balance and the share-the-app row; the second About, the update check,
 // the add-WeChat help, rating the app and feedback; the third the promoted
 // apps of the online parameter "moreProduct", each earning points once it
-// is installed. Made anew on each visit from the home screen. Main thread only.
+// is installed. Made anew on each visit from the home screen; the delegate of
+// the shared feedback client while it lives. Main thread only.
 class MoreViewController : public ui::ViewController,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
                            public ui::AlertViewDelegate,
-                           public services::ShareSheetDelegate {
+                           public services::ShareSheetDelegate,
+                           public services::FeedbackClientDelegate {
   public:
     static std::shared_ptr<MoreViewController> create();
     MoreViewController();

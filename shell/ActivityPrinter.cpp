@@ -6,6 +6,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/services/AdMediationService.h"
+#include "platform/services/FeedbackService.h"
 #include "platform/services/QQMessenger.h"
 #include "platform/services/ShareSheetService.h"
 #include "platform/services/ShareSheetView.h"
@@ -68,6 +69,7 @@ ActivityPrinter::ActivityPrinter(Sink sink, bool browser) : sink_(std::move(sink
     watchOutbox("WeChat", services::WeChatMessenger::shared().outboxPath());
     watchOutbox("QQ", services::QQMessenger::shared().outboxPath());
     addresses_ = core::UrlOpener::shared().requests().size();
+    feedbackPosts_ = services::FeedbackService::shared().posts().size();
 }
 
 ActivityPrinter::~ActivityPrinter() {
@@ -99,6 +101,7 @@ void ActivityPrinter::poll() {
     pollAddresses();
     pollFolders();
     pollOutboxes();
+    pollFeedback();
 }
 
 ActivityPrinter::Snapshot ActivityPrinter::scan(const fs::path& folder) {
@@ -221,6 +224,16 @@ void ActivityPrinter::pollFolders() {
         }
         before = std::move(now);
     }
+}
+
+void ActivityPrinter::pollFeedback() {
+    auto posts = services::FeedbackService::shared().posts();
+    if (posts.size() < feedbackPosts_) feedbackPosts_ = 0;
+    // The user's own words, quoted and escaped as JSON.
+    for (size_t i = feedbackPosts_; i < posts.size(); ++i)
+        sink_(std::string(posts[i].failed ? "feedback post failed: " : "feedback posted: ") +
+              nlohmann::json(posts[i].text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    feedbackPosts_ = posts.size();
 }
 
 void ActivityPrinter::pollOutboxes() {

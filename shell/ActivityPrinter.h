@@ -23,7 +23,8 @@ class ShareSheetView;
 // alerts, choice dialogs, full-screen ads and share sheets that appeared,
 // calls made to the outside services' stand-ins, addresses the app opened,
 // files saved in the watched folders and messages that reached the
-// messengers' outboxes. Text from outside the process is printed escaped.
+// messengers' outboxes, and feedback posted. Text from outside the process
+// is printed escaped.
 class ActivityPrinter {
   public:
     using Sink = std::function<void(const std::string& line)>;
@@ -73,6 +74,7 @@ class ActivityPrinter {
     void pollAddresses();
     void pollFolders();
     void pollOutboxes();
+    void pollFeedback();
 
     Sink sink_;
     bool browser_;
@@ -93,4 +95,5 @@ class ActivityPrinter {
     std::string callsText_; // what callsFile_ holds
     std::vector<std::filesystem::path> saved_;
     int messages_ = 0;
+    size_t feedbackPosts_ = 0;
 };

@@ -28,13 +28,14 @@ struct ScriptCommand {
         Background,
         Foreground,
         Install,
-        Answer
+        Answer,
+        Type
     };
     Action action = Action::Wait;
     ScriptTarget target;                           // tap, press, swipe
     double seconds = 0;                            // press, wait
     ui::Direction direction = ui::Direction::Left; // swipe
-    std::string text;  // screenshot file name, expected toast text, URL scheme, answering service
+    std::string text;  // screenshot file name, expected toast text, URL scheme, answering service, typed text
     std::string value; // answer: what the service answers next
     int line = 0;      // 1-based line in the script
 };

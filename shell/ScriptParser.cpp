@@ -177,7 +177,8 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
         {"background", {A::Background, 1}},
         {"foreground", {A::Foreground, 1}},
         {"install", {A::Install, 2}},
-        {"answer", {A::Answer, 3}}};
+        {"answer", {A::Answer, 3}},
+        {"type", {A::Type, 2}}};
     auto it = w[0].quoted ? commands.end() : commands.find(w[0].text);
     if (it == commands.end()) {
         error = "unknown command '" + w[0].text + "'";
@@ -194,7 +195,8 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
                                                        {A::Background, "background"},
                                                        {A::Foreground, "foreground"},
                                                        {A::Install, "install SCHEME"},
-                                                       {A::Answer, "answer wechat|qq|share|update VALUE"}};
+                                                       {A::Answer, "answer wechat|qq|share|update VALUE"},
+                                                       {A::Type, "type \"text\""}};
         error = "expected: " + forms.at(c.action);
         return false;
     }
@@ -218,6 +220,10 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
         return true;
     case A::Answer:
         return parseAnswer(w[1], w[2], c, error);
+    case A::Type:
+        c.text = w[1].text;
+        if (!w[1].quoted || c.text.empty()) error = "expected a \"quoted text\" to type";
+        return error.empty();
     case A::Install:
         c.text = w[1].text;
         if (w[1].quoted || !core::UrlOpener::schemeOf(c.text + ":")) {

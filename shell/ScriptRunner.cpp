@@ -10,6 +10,7 @@
 #include "platform/services/ShareSheetService.h"
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/components/ToastLog.h"
 
@@ -108,6 +109,9 @@ bool ScriptRunner::step(const ScriptCommand& c) {
     case A::Answer:
         answer(c);
         break;
+    case A::Type:
+        ok = type(c);
+        break;
     }
     if (ok && !settle())
         return fail(c, "the app is still busy after " + seconds(options_.workerTimeout) + " s");
@@ -157,6 +161,15 @@ bool ScriptRunner::touch(const ScriptCommand& c) {
                : c.action == A::Press ? driver_.press(view, c.seconds)
                                       : driver_.swipe(view, c.direction);
     return hit || fail(c, "touching " + what + " hit nothing");
+}
+
+// As the keyboard types: into the text view that has the focus.
+bool ScriptRunner::type(const ScriptCommand& c) {
+    out_("> type \"" + c.text + "\"");
+    auto field = ui::TextView::firstResponder();
+    if (!field || !field->isEditable()) return fail(c, "no text view on the screen takes typing");
+    field->insertText(c.text);
+    return true;
 }
 
 bool ScriptRunner::screenshot(const ScriptCommand& c) {

@@ -54,6 +54,7 @@ class ScriptRunner {
     bool touch(const ScriptCommand& c);
     // What hides `view` from a finger, or null when a touch reaches it.
     std::shared_ptr<ui::View> coverOf(const std::shared_ptr<ui::View>& view) const;
+    bool type(const ScriptCommand& c);
     bool screenshot(const ScriptCommand& c);
     bool expectToast(const ScriptCommand& c);
     void answer(const ScriptCommand& c);

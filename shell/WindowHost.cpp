@@ -73,6 +73,8 @@ bool WindowHost::open(std::string& error) {
         error = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
         return false;
     }
+    // Input methods' long compositions arrive whole rather than cut short.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return false;
@@ -141,6 +143,10 @@ bool WindowHost::handleEvents() {
             continue;
         }
         if (e.type != SDL_MOUSEMOTION) sendMove();
+        if (KeyboardInput::handle(e)) {
+            touched();
+            continue;
+        }
         switch (e.type) {
         case SDL_QUIT:
             return false;
@@ -200,6 +206,7 @@ void WindowHost::run(const std::function<void()>& tick) {
             frame_.request();
             tick_.request();
         }
+        keyboard_.follow(scale_);
         auto motion = render::ScreenMotion::scan();
         double untilStep = secondsUntil(motion.nextChange);
         if (motion.smooth || untilStep == 0) frame_.request();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/KeyboardInput.h"
 #include "shell/Throttle.h"
 
 #include <functional>
@@ -12,7 +13,8 @@ struct SDL_Texture;
 
 // The app on the desktop: an SDL2 window of the screen's size at its scale
 // (shown at half size on a small desktop) that draws the windows' view trees,
-// turns the mouse into one finger and runs the main run loop on the real clock.
+// turns the mouse into one finger and the keyboard into typing, and runs the
+// main run loop on the real clock.
 // It draws only after something happened (an event, a posted task, a timer)
 // or while something on the screen moves, and otherwise sleeps until the next
 // event, posted task or timer.
@@ -41,6 +43,7 @@ class WindowHost {
     int pixelWidth_ = 0, pixelHeight_ = 0;
     double scale_ = 2;
     bool mouseDown_ = false;
+    KeyboardInput keyboard_;
     Throttle frame_{1.0 / 60};
     Throttle tick_{0.1};
 };

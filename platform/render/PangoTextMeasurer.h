@@ -8,6 +8,10 @@ namespace render {
 class PangoTextMeasurer : public ui::TextMeasurer {
   public:
     ui::Size measure(const std::string& text, const ui::TextStyle& style, double maxWidth) const override;
+    ui::Rect caretRect(const std::string& text, const ui::TextStyle& style, double width,
+                       size_t index) const override;
+    size_t caretIndexAt(const std::string& text, const ui::TextStyle& style, double width,
+                        ui::Point point) const override;
 };
 
 } // namespace render

@@ -264,4 +264,9 @@ void TextLayout::draw(cairo_t* cr, const std::string& text, const TextStyle& sty
     cairo_restore(cr);
 }
 
+PangoLayout* TextLayout::createLayout(cairo_t* cr, const std::string& text, const TextStyle& style,
+                                      double width) {
+    return makeLayout(cr ? cr : scratchContext(), text, style, width).release();
+}
+
 } // namespace render

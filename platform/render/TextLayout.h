@@ -4,6 +4,7 @@
 #include "platform/ui/TextStyle.h"
 
 #include <cairo.h>
+#include <pango/pango-layout.h>
 
 #include <string>
 
@@ -25,6 +26,11 @@ class TextLayout {
     // Draws the text in `box` (local coordinates), vertically centred as a
     // label does, aligned and truncated per the style.
     static void draw(cairo_t* cr, const std::string& text, const TextStyle& style, const ui::Rect& box);
+
+    // The pango layout `draw` sets the text in when `width` wide, made on
+    // `cr` (a measuring context when null). The caller owns it (g_object_unref).
+    static PangoLayout* createLayout(cairo_t* cr, const std::string& text, const TextStyle& style,
+                                     double width);
 };
 
 } // namespace render

@@ -3,6 +3,7 @@
 #include "platform/render/ImagePainter.h"
 #include "platform/render/Shapes.h"
 #include "platform/render/TextLayout.h"
+#include "platform/render/TextViewPainter.h"
 #include "platform/render/WebPagePainter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
@@ -147,6 +149,7 @@ void ViewPainter::paintContent(cairo_t* cr, ui::View& view) {
     if (auto* i = dynamic_cast<ui::ImageView*>(&view)) return paintImageView(cr, *i);
     if (auto* a = dynamic_cast<ui::ActivityIndicatorView*>(&view)) return paintSpinner(cr, *a);
     if (auto* w = dynamic_cast<ui::WebView*>(&view)) return WebPagePainter::paint(cr, *w);
+    if (auto* t = dynamic_cast<ui::TextView*>(&view)) return TextViewPainter::paint(cr, *t);
 }
 
 } // namespace render

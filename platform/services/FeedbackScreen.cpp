@@ -1,9 +1,10 @@
 #include "platform/services/FeedbackScreen.h"
 
-#include "platform/core/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/components/ToastView.h"
 
 namespace services {
 
@@ -14,56 +15,86 @@ FeedbackScreen::PostDidFinishHook& installedHook() {
     return hook;
 }
 
+bool isBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\n") == std::string::npos;
+}
+
 } // namespace
 
 void FeedbackScreen::setPostDidFinishHook(PostDidFinishHook hook) {
     installedHook() = std::move(hook);
 }
 
-FeedbackScreen::FeedbackScreen() {
+FeedbackScreen::FeedbackScreen() : ui::ViewController("FeedbackScreen") {
     setTitle("意见反馈");
+    outlet("textView", &textView);
+    outlet("sendButton", &sendButton);
+    outlet("backButton", &backButton);
+    action("sendFeedback:", [this] { sendFeedback(); });
+    action("goBackAction:", [this] { goBackAction(); });
 }
 
 std::shared_ptr<FeedbackScreen> FeedbackScreen::make() {
     return std::make_shared<FeedbackScreen>();
 }
 
-void FeedbackScreen::loadView() {
-    auto bounds = ui::Screen::main().bounds();
-    auto root = ui::View::make(bounds);
-    textField_ = ui::View::make<ui::Label>({10, 74, bounds.width() - 20, 160});
-    textField_->setText(text_);
-    root->addSubview(textField_);
-    sendButton_ = ui::Button::withType(ui::ButtonType::RoundedRect, {10, 244, bounds.width() - 20, 44});
-    sendButton_->setTitle(std::string("发送"));
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    sendButton_->addTarget(
-        std::weak_ptr<const void>(weak.lock()), "sendFeedback",
-        [weak] {
-            if (auto self = std::static_pointer_cast<FeedbackScreen>(weak.lock())) self->sendFeedback();
-        },
-        ui::ControlEvent::TouchUpInside);
-    root->addSubview(sendButton_);
-    setView(root);
+void FeedbackScreen::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    if (textView) textView->setText(pendingText_);
+}
+
+// The keyboard goes to the text as soon as the screen shows, so the user can
+// write at once.
+void FeedbackScreen::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    if (textView) textView->becomeFirstResponder();
+}
+
+void FeedbackScreen::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    if (textView) textView->resignFirstResponder();
+}
+
+void FeedbackScreen::viewDidUnload() {
+    if (textView) pendingText_ = textView->text();
+    textView = nullptr;
+    sendButton = nullptr;
+    backButton = nullptr;
+}
+
+std::string FeedbackScreen::text() const {
+    return textView ? textView->text() : pendingText_;
 }
 
 void FeedbackScreen::setText(const std::string& text) {
-    text_ = text;
-    if (textField_) textField_->setText(text_);
+    pendingText_ = text;
+    if (textView) textView->setText(text);
 }
 
 void FeedbackScreen::sendFeedback() {
-    if (text_.empty() || posting_) return;
+    if (posting_) return;
+    std::string message = text();
+    if (isBlank(message)) {
+        ui::ToastView::showToast(kEmptyTextToast, ui::ToastGravity::Center);
+        return;
+    }
     posting_ = true;
-    auto error = FeedbackService::shared().post(appKey_, text_);
-    // The answer arrives later, on the main run loop; a closed screen hears nothing.
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    core::RunLoop::main().post([weak, error] {
-        if (auto self = std::static_pointer_cast<FeedbackScreen>(weak.lock())) {
-            self->posting_ = false;
-            self->feedbackPostDidFinish(error);
-        }
+    if (sendButton) sendButton->setEnabled(false);
+    // The screen waits for its answer even when the user has left it: a
+    // post that went through still earns what the hook gives for it.
+    auto self = std::static_pointer_cast<FeedbackScreen>(shared_from_this());
+    FeedbackService::shared().post(appKey_, message, [self](const std::optional<FeedbackError>& error) {
+        self->posting_ = false;
+        if (self->sendButton) self->sendButton->setEnabled(true);
+        self->feedbackPostDidFinish(error);
     });
+}
+
+void FeedbackScreen::goBackAction() {
+    if (auto nav = navigationController())
+        nav->popViewControllerAnimated(true);
+    else if (presentingViewController())
+        dismissViewControllerAnimated(true);
 }
 
 void FeedbackScreen::feedbackPostDidFinish(const std::optional<FeedbackError>& error) {
@@ -73,7 +104,11 @@ void FeedbackScreen::feedbackPostDidFinish(const std::optional<FeedbackError>& e
 }
 
 void FeedbackScreen::refreshTextField(const std::optional<FeedbackError>& error) {
-    if (!error) setText("");
+    if (error) return;
+    setText("");
+    // Thanks, unless the app already answers the post with an alert of its own.
+    if (ui::AlertView::visibleAlerts().empty())
+        ui::ToastView::showToast(kSentToast, ui::ToastGravity::Center);
 }
 
 } // namespace services

@@ -2,12 +2,26 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Queue.h"
+#include "platform/core/Settings.h"
 #include "platform/services/FeedbackScreen.h"
 #include "platform/services/StandInLog.h"
 #include "platform/services/StandInSetting.h"
 #include "platform/ui/NavigationController.h"
 
 namespace services {
+
+namespace {
+
+// The setting that makes every post fail, for trying the failure by hand.
+bool postsSetToFail() {
+    auto value = core::Settings::get("feedback.postFails");
+    if (!value) return false;
+    if (value->is_boolean()) return value->get<bool>();
+    if (value->is_number()) return value->get<double>() != 0;
+    return value->is_string() && (*value == "true" || *value == "1" || *value == "yes");
+}
+
+} // namespace
 
 FeedbackService& FeedbackService::shared() {
     static FeedbackService service;
@@ -19,6 +33,9 @@ void FeedbackService::reset() {
     newReplies_ = nlohmann::json::array();
     configuredRepliesSeen_ = false;
     postError_.reset();
+    postErrorSet_ = false;
+    delegate_.reset();
+    logEnabled_ = false;
     log_.clear();
     posts_.clear();
     lastAppKey_.clear();
@@ -71,9 +88,16 @@ void FeedbackService::enableFeedbackLog(bool on) {
     logEnabled_ = on;
 }
 
-void FeedbackService::attachFeedbackClient(const std::string& appKey) {
+void FeedbackService::attachFeedbackClient(const std::string& appKey,
+                                           std::weak_ptr<FeedbackClientDelegate> delegate) {
     std::lock_guard lock(mutex_);
     record("attachFeedbackClient", appKey);
+    delegate_ = std::move(delegate);
+}
+
+std::shared_ptr<FeedbackClientDelegate> FeedbackService::delegate() const {
+    std::lock_guard lock(mutex_);
+    return delegate_.lock();
 }
 
 bool FeedbackService::isFeedbackLogEnabled() const {
@@ -81,11 +105,24 @@ bool FeedbackService::isFeedbackLogEnabled() const {
     return logEnabled_;
 }
 
-std::optional<FeedbackError> FeedbackService::post(const std::string& appKey, const std::string& text) {
-    std::lock_guard lock(mutex_);
-    record("post", appKey);
-    posts_.push_back({appKey, text});
-    return postError_;
+std::optional<FeedbackError> FeedbackService::postResult() const {
+    if (postErrorSet_) return postError_;
+    if (postsSetToFail()) return FeedbackError{-1, "feedback posts are set to fail (feedback.postFails)"};
+    return std::nullopt;
+}
+
+void FeedbackService::post(const std::string& appKey, const std::string& text, PostDone done) {
+    std::optional<FeedbackError> error;
+    {
+        std::lock_guard lock(mutex_);
+        record("post", appKey);
+        error = postResult();
+        posts_.push_back({appKey, text, error.has_value()});
+    }
+    core::Queue::main()->async([error, done = std::move(done)] {
+        if (done) done(error);
+        if (auto delegate = shared().delegate()) delegate->postFinishedWithError(error);
+    });
 }
 
 void FeedbackService::setNewReplies(nlohmann::json replies) {
@@ -96,6 +133,7 @@ void FeedbackService::setNewReplies(nlohmann::json replies) {
 void FeedbackService::setPostError(std::optional<FeedbackError> error) {
     std::lock_guard lock(mutex_);
     postError_ = std::move(error);
+    postErrorSet_ = true;
 }
 
 std::vector<std::string> FeedbackService::log() const {

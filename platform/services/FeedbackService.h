@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/services/FeedbackClientDelegate.h"
+
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,12 +24,6 @@ class FeedbackScreen;
 // replies, none otherwise.
 inline constexpr const char* FeedbackCheckFinishedNotification = "FeedbackCheckFinishedNotification";
 
-// Why a feedback post failed.
-struct FeedbackError {
-    int code = 0;
-    std::string message;
-};
-
 // Stand-in for the feedback SDK: the developer's replies to earlier feedback
 // and the posting of new feedback, both answered as configured, with a log of
 // every request. Nothing leaves the process. Safe from any thread; its
@@ -36,6 +33,7 @@ class FeedbackService {
     struct Post {
         std::string appKey;
         std::string text;
+        bool failed = false; // answered with an error
     };
 
     static FeedbackService& shared();
@@ -48,20 +46,26 @@ class FeedbackService {
     std::shared_ptr<FeedbackScreen> openFeedbackScreen(const std::shared_ptr<ui::ViewController>& from,
                                                        const std::string& appKey);
 
-    // The client's own logging of its traffic, and the attachment of a
-    // screen that uses this shared client with the app's key (the client
-    // asks nothing of the screen). Both are only recorded.
+    // The client's own logging of its traffic (only recorded), and the
+    // attachment of a screen that uses this shared client with the app's
+    // key: from then on that screen, while it lives, is told of every
+    // finished post.
     void enableFeedbackLog(bool on);
-    void attachFeedbackClient(const std::string& appKey);
+    void attachFeedbackClient(const std::string& appKey, std::weak_ptr<FeedbackClientDelegate> delegate = {});
     bool isFeedbackLogEnabled() const;
+    std::shared_ptr<FeedbackClientDelegate> delegate() const;
 
-    // Sends one feedback text; the error when the post fails (as configured).
-    std::optional<FeedbackError> post(const std::string& appKey, const std::string& text);
+    // Sends one feedback text. Its answer comes later on the main queue:
+    // `done` hears the error (as configured) or none, then the attached
+    // delegate does.
+    using PostDone = std::function<void(const std::optional<FeedbackError>&)>;
+    void post(const std::string& appKey, const std::string& text, PostDone done);
 
     // Configuration: the replies that the next check finds (an array of
     // {"datetime", "content"}; until set, the first check of the process
     // finds those of the setting "feedback.newReplies"), and the failure of
-    // later posts (none: they succeed).
+    // later posts (without one set here, posts fail when the setting
+    // "feedback.postFails" is true).
     void setNewReplies(nlohmann::json replies);
     void setPostError(std::optional<FeedbackError> error);
 
@@ -77,11 +81,14 @@ class FeedbackService {
   private:
     FeedbackService() = default;
     void record(const std::string& call, const std::string& appKey);
+    std::optional<FeedbackError> postResult() const;
 
     mutable std::mutex mutex_;
     nlohmann::json newReplies_ = nlohmann::json::array();
     bool configuredRepliesSeen_ = false;
     std::optional<FeedbackError> postError_;
+    bool postErrorSet_ = false;
+    std::weak_ptr<FeedbackClientDelegate> delegate_;
     std::vector<std::string> log_;
     std::vector<Post> posts_;
     std::string lastAppKey_;

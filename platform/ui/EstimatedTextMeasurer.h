@@ -9,6 +9,10 @@ namespace ui {
 class EstimatedTextMeasurer : public TextMeasurer {
   public:
     Size measure(const std::string& text, const TextStyle& style, double maxWidth) const override;
+    Rect caretRect(const std::string& text, const TextStyle& style, double width,
+                   size_t index) const override;
+    size_t caretIndexAt(const std::string& text, const TextStyle& style, double width,
+                        Point point) const override;
 };
 
 } // namespace ui

@@ -12,6 +12,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebView.h"
 
@@ -48,6 +49,7 @@ Registry& registry() {
                        {"Slider", factory<Slider>()},
                        {"PageControl", factory<PageControl>()},
                        {"WebView", factory<WebView>()},
+                       {"TextView", factory<TextView>()},
                        {"ActivityIndicatorView", factory<ActivityIndicatorView>()}};
     });
     return r;

@@ -12,12 +12,26 @@ std::shared_ptr<const TextMeasurer>& installed() {
     return *measurer;
 }
 
+const EstimatedTextMeasurer& estimate() {
+    static const EstimatedTextMeasurer measurer;
+    return measurer;
+}
+
 } // namespace
 
 const TextMeasurer& TextMeasurer::current() {
-    static const EstimatedTextMeasurer estimate;
     const auto& m = installed();
-    return m ? *m : estimate;
+    return m ? *m : estimate();
+}
+
+Rect TextMeasurer::caretRect(const std::string& text, const TextStyle& style, double width,
+                             size_t index) const {
+    return estimate().caretRect(text, style, width, index);
+}
+
+size_t TextMeasurer::caretIndexAt(const std::string& text, const TextStyle& style, double width,
+                                  Point point) const {
+    return estimate().caretIndexAt(text, style, width, point);
 }
 
 void TextMeasurer::install(std::shared_ptr<const TextMeasurer> measurer) {

@@ -20,6 +20,15 @@ class TextMeasurer {
     // `maxWidth`; 0 sets each paragraph on one unbroken line.
     virtual Size measure(const std::string& text, const TextStyle& style, double maxWidth) const = 0;
 
+    // The caret before byte `index` of `text` set in `style` and broken into
+    // lines no wider than `width`: a zero-wide rectangle one line high,
+    // measured from the text's top-left. By default the plain estimate's.
+    virtual Rect caretRect(const std::string& text, const TextStyle& style, double width, size_t index) const;
+    // The byte index of the caret place nearest `point` (from the text's
+    // top-left), always between two characters. By default the estimate's.
+    virtual size_t caretIndexAt(const std::string& text, const TextStyle& style, double width,
+                                Point point) const;
+
     // The installed measurer, or the estimate when none is.
     static const TextMeasurer& current();
     // Installs `measurer`; nullptr goes back to the estimate.

@@ -14,6 +14,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/FeedbackService.h"
 #include "platform/services/StandInVideoView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
@@ -335,6 +336,42 @@ TEST_F(EndToEnd, TheUpdateCheckShowsItsPromptOrSaysThereIsNone) {
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(opened.back().url, "https://apps.example/velnorit-2");
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+// Home -> More -> "意见反馈": a title bar, the keyboard on the text; an empty
+// text is named, a written one sent, 20 points once, and back to More with
+// its balance row showing them.
+TEST_F(EndToEnd, FeedbackIsWrittenSentRewardedOnceAndLeft) {
+    ASSERT_TRUE(play("tap action:aboutAction:\n"
+                     "wait 1\n"
+                     "tap \"意见反馈\"\n"
+                     "wait 1\n"
+                     "screenshot e2e-feedback-empty.png\n"
+                     "tap \"发送\"\n"
+                     "expect-toast \"请先写下您的意见或建议\"\n"
+                     "type \"变声很好玩，希望多加几种声音。More voices, please!\"\n"
+                     "screenshot e2e-feedback-typed.png\n"
+                     "tap \"发送\"\n"
+                     "wait 0.5\n"
+                     "screenshot e2e-feedback-sent.png\n"));
+    auto posts = services::FeedbackService::shared().posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].text, "变声很好玩，希望多加几种声音。More voices, please!");
+    EXPECT_EQ(CommentSlove::scroes(), 20);
+    EXPECT_EQ(alerts(), std::vector<std::string>{"温馨提示|恭喜你获得了20积分!"});
+
+    ASSERT_TRUE(play("tap \"确定\"\n"
+                     "type \"再说一句\"\n"
+                     "tap \"发送\"\n"
+                     "wait 0.5\n"
+                     "tap action:goBackAction:\n"
+                     "wait 1\n"));
+    EXPECT_EQ(services::FeedbackService::shared().posts().size(), 2u);
+    EXPECT_EQ(CommentSlove::scroes(), 20);
+    EXPECT_TRUE(alerts().empty());
+    auto more = std::dynamic_pointer_cast<MoreViewController>(topScreen());
+    ASSERT_TRUE(more) << "back on the More screen";
+    EXPECT_EQ(pointsText(*more), "当前积分:20");
 }
 
 } // namespace

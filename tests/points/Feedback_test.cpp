@@ -1,12 +1,17 @@
 #include "app/FeedbackPostHook.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
 #include "platform/services/FeedbackScreen.h"
 #include "platform/services/FeedbackService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/TouchDriver.h"
+#include "platform/ui/components/ToastView.h"
 #include "tests/points/PointsFixture.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -20,6 +25,7 @@ class FeedbackTest : public PointsTest {
         PointsTest::SetUp();
         root = std::make_shared<ui::ViewController>();
         nav = ui::NavigationController::make(root);
+        nav->setNavigationBarHidden(true); // as the app has it: the screen brings its own bar
         window->setRootViewController(nav);
     }
     // Opens the feedback screen as the home screen does and waits for the push.
@@ -28,11 +34,20 @@ class FeedbackTest : public PointsTest {
         advance(1);
         return screen;
     }
-    // Writes `text` and taps send; the post finishes on the run loop.
+    // Types `text` where the keyboard's focus is and taps "发送"; the post
+    // finishes on the run loop.
     void send(FeedbackScreen& screen, const std::string& text) {
-        screen.setText(text);
-        ASSERT_TRUE(driver.tap(screen.sendButton()));
+        auto field = ui::TextView::firstResponder();
+        ASSERT_EQ(field, screen.textView) << "the text view has the keyboard";
+        field->insertText(text);
+        ASSERT_TRUE(driver.tapText("发送"));
         advance(0.1);
+    }
+    std::vector<std::string> toasts() const {
+        std::vector<std::string> texts;
+        for (const auto& t : ui::ToastView::log())
+            texts.push_back(t.text);
+        return texts;
     }
 
     std::shared_ptr<ui::ViewController> root;
@@ -57,22 +72,98 @@ TEST_F(FeedbackTest, FailedPostAlertsAndFirstSuccessfulPostEarns20PointsOnce) {
     alert->clickButtonAtIndex(0);
     EXPECT_FLOAT_EQ(balance(), 0);
     EXPECT_EQ(screen->text(), "声音太小"); // kept for another try
+    EXPECT_TRUE(screen->sendButton->isEnabled());
 
     FeedbackService::shared().setPostError(std::nullopt);
-    send(*screen, "声音太小");
+    ASSERT_TRUE(driver.tapText("发送"));
+    advance(0.1);
     EXPECT_FLOAT_EQ(balance(), 20);
     expectGainAlert(20);
     EXPECT_EQ(screen->text(), "");
-    EXPECT_EQ(screen->textField()->text(), "");
+    EXPECT_EQ(screen->textView->text(), "");
+    EXPECT_TRUE(toasts().empty()) << "the award alert says it all";
 
     send(*screen, "再来一条");
     EXPECT_FLOAT_EQ(balance(), 20);
     EXPECT_EQ(alertCount(), 0u);
+    EXPECT_EQ(toasts(), std::vector<std::string>{FeedbackScreen::kSentToast});
 
     auto posts = FeedbackService::shared().posts();
     ASSERT_EQ(posts.size(), 3u);
     EXPECT_EQ(posts[0].text, "声音太小");
+    EXPECT_TRUE(posts[0].failed);
+    EXPECT_EQ(posts[1].text, "声音太小");
+    EXPECT_FALSE(posts[1].failed);
     EXPECT_EQ(posts[2].appKey, "feedback-key");
+}
+
+// The screen is one a user can use and leave: a title, a back button, the
+// keyboard on the text, "发送" disabled while its post runs.
+TEST_F(FeedbackTest, ScreenHasATitleBarAndTheKeyboardAndLeadsBack) {
+    auto screen = openScreen();
+    EXPECT_TRUE(screen->nibError().empty()) << screen->nibError();
+    auto title = std::dynamic_pointer_cast<ui::Label>(driver.viewWithText("意见反馈"));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->isDescendantOf(screen->view().get()));
+    EXPECT_TRUE(screen->textView->isFirstResponder());
+    EXPECT_FALSE(screen->textView->placeholder().empty());
+
+    screen->textView->insertText("按钮太小");
+    screen->sendFeedback();
+    EXPECT_TRUE(screen->isPosting());
+    EXPECT_FALSE(screen->sendButton->isEnabled());
+    screen->sendFeedback(); // a second tap while the first post runs
+    advance(0.1);
+    EXPECT_EQ(FeedbackService::shared().posts().size(), 1u);
+    EXPECT_TRUE(screen->sendButton->isEnabled());
+
+    screen->textView->insertText("草稿");
+    ASSERT_TRUE(driver.tap(screen->backButton));
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_FALSE(ui::TextView::firstResponder()) << "the keyboard leaves with the screen";
+
+    // Presented without a navigation controller, the back button dismisses it.
+    auto presented = FeedbackScreen::make();
+    auto host = std::make_shared<ui::ViewController>();
+    window->setRootViewController(host);
+    host->presentViewController(presented, false);
+    advance(1);
+    ASSERT_EQ(host->presentedViewController(), presented);
+    presented->goBackAction();
+    advance(1);
+    EXPECT_FALSE(host->presentedViewController());
+}
+
+// An empty text, or blanks only, is named in a toast and not posted.
+TEST_F(FeedbackTest, EmptyTextIsNamedAndNotPosted) {
+    FeedbackPostHook::install();
+    auto screen = openScreen();
+    for (const char* text : {"", " \n\t "}) {
+        screen->setText(text);
+        ASSERT_TRUE(driver.tapText("发送"));
+        advance(0.1);
+        EXPECT_EQ(toasts().back(), FeedbackScreen::kEmptyTextToast) << '"' << text << '"';
+    }
+    EXPECT_TRUE(FeedbackService::shared().posts().empty());
+    EXPECT_FLOAT_EQ(balance(), 0);
+    EXPECT_EQ(alertCount(), 0u);
+}
+
+// A user who leaves before the answer still earns the award for a post that
+// went through.
+TEST_F(FeedbackTest, PostAnsweredAfterTheUserLeftStillEarnsTheAward) {
+    FeedbackPostHook::install();
+    auto screen = openScreen();
+    std::weak_ptr<FeedbackScreen> gone = screen;
+    screen->setText("很好用");
+    screen->sendFeedback();
+    screen->goBackAction();
+    screen.reset();
+    advance(1);
+    EXPECT_FLOAT_EQ(balance(), 20);
+    expectGainAlert(20);
+    EXPECT_TRUE(gone.expired()) << "the finished post lets the screen go";
 }
 
 TEST_F(FeedbackTest, ScreenWithoutTheAppsHookRefreshesOnlyItself) {
@@ -81,9 +172,39 @@ TEST_F(FeedbackTest, ScreenWithoutTheAppsHookRefreshesOnlyItself) {
     EXPECT_EQ(screen->text(), "");
     EXPECT_FLOAT_EQ(balance(), 0);
     EXPECT_EQ(alertCount(), 0u);
-    // An empty text is not posted.
-    send(*screen, "");
-    EXPECT_EQ(FeedbackService::shared().posts().size(), 1u);
+}
+
+// The attached client's delegate hears every finished post while it lives;
+// the setting "feedback.postFails" makes posts fail.
+TEST_F(FeedbackTest, AttachedDelegateHearsPostsAndTheSettingMakesThemFail) {
+    struct Listener : services::FeedbackClientDelegate {
+        std::vector<std::optional<FeedbackError>> heard;
+        void postFinishedWithError(const std::optional<FeedbackError>& e) override { heard.push_back(e); }
+    };
+    auto listener = std::make_shared<Listener>();
+    auto& service = FeedbackService::shared();
+    service.attachFeedbackClient("feedback-key", listener);
+    EXPECT_EQ(service.delegate(), listener);
+
+    std::vector<std::optional<FeedbackError>> done;
+    auto record = [&](const std::optional<FeedbackError>& e) { done.push_back(e); };
+    service.post("feedback-key", "一", record);
+    EXPECT_TRUE(done.empty()) << "answered later, on the main queue";
+    advance(0);
+    setenv(core::Settings::environmentName("feedback.postFails").c_str(), "true", 1);
+    service.post("feedback-key", "二", record);
+    advance(0);
+    unsetenv(core::Settings::environmentName("feedback.postFails").c_str());
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_FALSE(done[0]);
+    EXPECT_TRUE(done[1]);
+    ASSERT_EQ(listener->heard.size(), 2u);
+    EXPECT_TRUE(listener->heard[1]);
+
+    listener.reset();
+    service.post("feedback-key", "三", record);
+    advance(0);
+    EXPECT_EQ(done.size(), 3u);
 }
 
 TEST_F(FeedbackTest, NewRepliesAreAnnouncedOnTheMainQueueOnce) {

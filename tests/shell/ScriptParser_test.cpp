@@ -49,6 +49,7 @@ TEST(ScriptParser, ReadsEachCommandForm) {
         {"foreground", A::Foreground, K::Outlet, "", 0, 0, ui::Direction::Left, ""},
         {"tap image:WX_friend_btn1", A::Tap, K::Image, "WX_friend_btn1", 0, 0, ui::Direction::Left, ""},
         {"install starrun", A::Install, K::Outlet, "", 0, 0, ui::Direction::Left, "starrun"},
+        {"type \"声音太小 please\"", A::Type, K::Outlet, "", 0, 0, ui::Direction::Left, "声音太小 please"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.line);
@@ -138,6 +139,10 @@ TEST(ScriptParser, ReportsEveryBadLineWithItsNumber) {
         {"answer update yes", "bad update answer 'yes' (NO or an http(s) address)"},
         {"answer update file:///etc/passwd",
          "bad update answer 'file:///etc/passwd' (NO or an http(s) address)"},
+        {"type", "expected: type \"text\""},
+        {"type hello", "expected a \"quoted text\" to type"},
+        {"type \"\"", "expected a \"quoted text\" to type"},
+        {"type \"a\" \"b\"", "expected: type \"text\""},
     };
     std::string script = "tap ok\n";
     for (const auto& [line, _] : table)

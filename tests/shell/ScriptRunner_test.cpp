@@ -13,11 +13,13 @@
 #include "platform/core/UrlOpener.h"
 #include "platform/services/AdMediationService.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/FeedbackService.h"
 #include "platform/services/ShareSheetService.h"
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ActivityHud.h"
 #include "platform/ui/components/ChoiceDialog.h"
@@ -195,6 +197,21 @@ TEST_F(ScriptRunnerTest, WaitsAndPressesMoveTheManualClock) {
     EXPECT_NEAR(core::Clock::current().now() - start, 3.8, 1e-6);
 }
 
+// Typing goes where the keyboard's focus is, as a tap puts it; without a
+// focused text view the run stops at the line.
+TEST_F(ScriptRunnerTest, TypesIntoTheTextViewThatHasTheFocus) {
+    show(std::make_shared<DemoScreen>());
+    EXPECT_FALSE(run("type \"hello\"\n"));
+    EXPECT_EQ(errors.back(), "line 1: no text view on the screen takes typing");
+
+    auto field = ui::View::make<ui::TextView>({20, 300, 280, 100});
+    field->setOutletName("note");
+    window->addSubview(field);
+    EXPECT_TRUE(run("tap note\ntype \"声音太小\"\ntype \" please\"\n"));
+    EXPECT_EQ(field->text(), "声音太小 please");
+    EXPECT_NE(std::find(said.begin(), said.end(), "> type \"声音太小\""), said.end());
+}
+
 // A screen with one button, "work", that runs `action` on `event` with the screen's root view.
 class ActionScreen : public ui::ViewController {
   public:
@@ -279,7 +296,7 @@ TEST_F(ScriptRunnerTest, WorkOutlastingTheWaitStopsTheRunAtItsLine) {
     EXPECT_FALSE(std::filesystem::exists(out / "never.png"));
 }
 
-TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesAndSentMessages) {
+TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesSentMessagesAndFeedback) {
     show(std::make_shared<DemoScreen>());
     auto outbox = home.path() / "outbox";
     services::WeChatMessenger::shared().setOutboxFolder(outbox);
@@ -297,6 +314,9 @@ TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesAndSentMessages) {
     ASSERT_TRUE(core::Files::writeAtomic(outbox / "wechat.jsonl", "{\"scene\":0}\n"));
     ui::AlertView::make("提示", "NoSupportWX", {}, std::string("确定"))->show();
     ui::ChoiceDialog::showChoiceDialog("喜欢吗？", "给个好评", false, "不", "好", [](int) {});
+    services::FeedbackService::shared().post("k", "好用\n\"真的\"", {});
+    services::FeedbackService::shared().setPostError(services::FeedbackError{-1, "offline"});
+    services::FeedbackService::shared().post("k", "没发出去", {});
     printer.poll();
     printer.poll(); // nothing new the second time
     window->setRootViewController(std::make_shared<ui::ViewController>());
@@ -309,12 +329,15 @@ TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesAndSentMessages) {
         "dialog: 喜欢吗？ - 给个好评 [不, 好]",
         "saved: " + saved.string() + " (5 bytes)",
         "sent to WeChat: {\"scene\":0} (outbox " + (outbox / "wechat.jsonl").string() + ")",
+        "feedback posted: \"好用\\n\\\"真的\\\"\"",
+        "feedback post failed: \"没发出去\"",
         "screen closed: DemoScreen",
         "screen shown: ViewController",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(printer.messagesSent(), 1);
     services::WeChatMessenger::shared().reset();
+    services::FeedbackService::shared().reset();
 }
 
 // Text from outside (a server's toast or alert, a shared text, an address)

@@ -252,6 +252,8 @@ TEST_F(MoreTest, RowsOpenAboutHelpAndFeedback) {
     EXPECT_NE(std::find(log.begin(), log.end(), "attachFeedbackClient"), log.end());
     EXPECT_TRUE(feedback.isFeedbackLogEnabled());
     EXPECT_EQ(more->feedbackClient, &feedback);
+    EXPECT_EQ(feedback.delegate(), std::static_pointer_cast<services::FeedbackClientDelegate>(more))
+        << "the screen is the feedback client's delegate";
 
     tapRow(1, 0);
     advance(1);

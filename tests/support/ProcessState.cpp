@@ -35,6 +35,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/TouchSystem.h"
 #include "platform/ui/components/RemoteImageView.h"
 #include "platform/ui/components/ToastLog.h"
@@ -65,6 +66,7 @@ void resetUi() {
     ui::Device::current().reset();
     ui::ToastView::reset();
     ui::ToastLog::reset();
+    if (auto field = ui::TextView::firstResponder()) field->resignFirstResponder();
     ui::Image::clearCache();
     ui::RemoteImageView::clearCache();
     render::Renderer::install();

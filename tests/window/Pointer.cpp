@@ -57,4 +57,8 @@ bool Pointer::drag(int fromX, int fromY, int toX, int toY, double seconds, int s
     return xdotool(args);
 }
 
+bool Pointer::type(const std::string& text) {
+    return xdotool({"type", "--delay", "60", "--", text}, nullptr, 30);
+}
+
 } // namespace windowtest

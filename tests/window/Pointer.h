@@ -7,8 +7,9 @@
 
 namespace windowtest {
 
-// The mouse of an X display, moved and pressed with xdotool at pixels of one
-// window's picture (its top-left pixel is 0, 0).
+// The mouse and keyboard of an X display, played with xdotool: the mouse at
+// pixels of one window's picture (its top-left pixel is 0, 0), the keyboard
+// into the window under it.
 class Pointer {
   public:
     explicit Pointer(std::string display) : display_(std::move(display)) {}
@@ -23,6 +24,9 @@ class Pointer {
     bool press(int x, int y, double seconds);
     // Presses at one point, moves to the other in `steps` over `seconds`, lets go.
     bool drag(int fromX, int fromY, int toX, int toY, double seconds, int steps);
+    // Types `text` key by key (characters beyond the keyboard's map, Chinese
+    // ones say, through keys xdotool maps to them for the while).
+    bool type(const std::string& text);
 
   private:
     bool xdotool(std::vector<std::string> args, std::string* output = nullptr, double timeout = 10);

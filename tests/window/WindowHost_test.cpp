@@ -2,8 +2,11 @@
 // xdotool is the user's mouse. The same script runs in the headless app
 // inside the test, which says where each touch lands and what the screen
 // should show; the window's pictures are compared with it.
+#include "app/CommentSlove.h"
+#include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/FeedbackService.h"
 #include "platform/ui/Screen.h"
 #include "shell/ScriptParser.h"
 #include "tests/support/AudioFixtures.h"
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -62,6 +66,49 @@ screenshot preset-2.png
 tap saveButton
 wait 4
 screenshot saved.png
+)";
+
+// Through the guide (each page seen in the window before the next swipe) to
+// the More screen and its feedback screen; the keyboard writes Latin and
+// Chinese text, "发送" earns the feedback points.
+constexpr const char* kFeedbackScript = R"(
+wait 3
+screenshot launch-ad.png
+tap "✕"
+wait 1
+screenshot guide-1.png
+swipe guideScrollView left
+wait 1
+screenshot guide-2.png
+swipe guideScrollView left
+wait 1
+screenshot guide-3.png
+swipe guideScrollView left
+wait 1
+screenshot guide-4.png
+swipe guideScrollView left
+wait 1
+screenshot guide-5.png
+swipe guideScrollView left
+wait 3
+screenshot home.png
+tap action:aboutAction:
+wait 2
+tap "意见反馈"
+wait 2
+screenshot feedback-empty.png
+type "Voices are fun. "
+screenshot feedback-latin.png
+type "希望多加几种声音"
+screenshot feedback-chinese.png
+tap "发送"
+wait 3
+screenshot feedback-sent.png
+tap "确定"
+wait 1
+tap action:goBackAction:
+wait 2
+screenshot more-20-points.png
 )";
 
 constexpr double kToneHz = 440;
@@ -183,6 +230,36 @@ class WindowHostTest : public ::testing::Test {
         return false;
     }
 
+    // Plays a script in the headless app and in the window side by side: each
+    // touch where the headless app says it lands, each `type` on the
+    // window's keyboard, and the pictures compared at each screenshot.
+    void playBoth(const std::vector<ScriptCommand>& commands, HeadlessApp& headless,
+                  const std::function<void(const ScriptCommand&)>& atScreenshot = {}) {
+        using A = ScriptCommand::Action;
+        for (const auto& c : commands) {
+            SCOPED_TRACE("script line " + std::to_string(c.line));
+            if (c.action == A::Screenshot) {
+                if (!windowMatches(c.text)) return;
+                if (atScreenshot) atScreenshot(c);
+                continue;
+            }
+            std::optional<ui::Point> at;
+            if (c.action == A::Tap || c.action == A::Press || c.action == A::Swipe) {
+                at = headless.touchPoint(c);
+                ASSERT_TRUE(at) << c.target.describe() << " is not on the screen";
+            }
+            ASSERT_TRUE(headless.step(c)) << (headless.errors().empty() ? "" : headless.errors().back());
+            if (at) {
+                touchWindow(c, *at);
+                if (HasFatalFailure()) return;
+            } else if (c.action == A::Type) {
+                ASSERT_TRUE(pointer_.type(c.text));
+            } else if (c.action == A::Wait) {
+                sleepFor(c.seconds);
+            }
+        }
+    }
+
     // The window's share of one processor while nobody touches it.
     double idleLoad(double seconds) {
         double before = window_.cpuSeconds();
@@ -207,30 +284,13 @@ TEST_F(WindowHostTest, MouseRecordsPicksAPresetAndSavesAsTheHeadlessHostDoes) {
     ASSERT_TRUE(headless.launch(microphone_, error)) << error;
     openWindow();
 
-    using A = ScriptCommand::Action;
-    for (const auto& c : parsed.commands) {
-        SCOPED_TRACE("script line " + std::to_string(c.line));
-        if (c.action == A::Screenshot) {
-            if (!windowMatches(c.text)) return;
-            // Nothing moves on the home screen: the window sleeps.
-            if (c.text == "home.png") {
-                EXPECT_LT(idleLoad(3), 0.05) << "the window draws while nothing moves";
-            }
-            continue;
+    playBoth(parsed.commands, headless, [&](const ScriptCommand& c) {
+        // Nothing moves on the home screen: the window sleeps.
+        if (c.text == "home.png") {
+            EXPECT_LT(idleLoad(3), 0.05) << "the window draws while nothing moves";
         }
-        std::optional<ui::Point> at;
-        if (c.action == A::Tap || c.action == A::Press || c.action == A::Swipe) {
-            at = headless.touchPoint(c);
-            ASSERT_TRUE(at) << c.target.describe() << " is not on the screen";
-        }
-        ASSERT_TRUE(headless.step(c)) << (headless.errors().empty() ? "" : headless.errors().back());
-        if (at) {
-            touchWindow(c, *at);
-            if (HasFatalFailure()) return;
-        } else if (c.action == A::Wait) {
-            sleepFor(c.seconds);
-        }
-    }
+    });
+    if (HasFatalFailure() || HasNonfatalFailure()) return;
 
     // Both saved the same recording: three seconds of the tone, changed alike.
     auto headlessMp3 = savedRecording(home_.path()), windowMp3 = savedRecording(work_ / "window-home");
@@ -243,6 +303,30 @@ TEST_F(WindowHostTest, MouseRecordsPicksAPresetAndSavesAsTheHeadlessHostDoes) {
     double fa = testsupport::dominantFrequency(*a), fb = testsupport::dominantFrequency(*b);
     EXPECT_NEAR(fa, fb, fa * 0.02);
     EXPECT_GT(std::abs(fa - kToneHz), kToneHz * 0.05) << "the preset did not change the voice";
+}
+
+// The keyboard writes into the feedback screen as the script's `type` does:
+// Latin and Chinese text, each character as its own key press, with the
+// caret after it; "发送" posts it and earns the points.
+TEST_F(WindowHostTest, KeyboardWritesFeedbackAsTheHeadlessHostTypesIt) {
+    auto parsed = ScriptParser::parse(kFeedbackScript);
+    ASSERT_TRUE(parsed.ok()) << (parsed.errors.empty() ? "" : parsed.errors.front());
+    HeadlessApp headless(work_ / "headless-out");
+    std::string error;
+    ASSERT_TRUE(headless.launch(microphone_, error)) << error;
+    openWindow();
+    playBoth(parsed.commands, headless);
+    if (HasFatalFailure() || HasNonfatalFailure()) return;
+    // Both posted the very text typed: the window's keys, Chinese ones too,
+    // arrived whole (its host prints each post), and the last pictures'
+    // balance rows agreed.
+    const std::string typed = "Voices are fun. 希望多加几种声音";
+    auto posts = services::FeedbackService::shared().posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].text, typed);
+    EXPECT_EQ(CommentSlove::scroes(), 20);
+    auto log = core::Files::read(work_ / "window.log").value_or("");
+    EXPECT_NE(log.find("feedback posted: \"" + typed + "\"\n"), std::string::npos) << log;
 }
 
 } // namespace
