@@ -324,6 +324,9 @@ TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesSentMessagesAndFeedback) {
 
     std::vector<std::string> expected = {
         "toast: hello",
+        // Stand-in calls are told as they are made.
+        "service: Feedback post",
+        "service: Feedback post",
         "screen shown: DemoScreen",
         "alert: 提示 - NoSupportWX [确定]",
         "dialog: 喜欢吗？ - 给个好评 [不, 好]",
