@@ -62,7 +62,7 @@ std::string SloveData::authenticationCode(const std::string& deviceId) {
 void SloveData::uploadFileAndNameAndNeedMp3AndImageName(const std::string& path, const std::string& name,
                                                         bool needMp3, const std::string& imageName) {
     auto fail = [](const std::string& description) {
-        failOnMain(description, [](const std::string& d) { handleFailure(d); });
+        failOnMain(description, [](const std::string& d) { sendFailed(d); });
     };
     auto url = uploadUrl();
     if (!url || !core::Settings::getString("fileServer.authSuffix")) {
@@ -88,7 +88,7 @@ void SloveData::uploadFileAndNameAndNeedMp3AndImageName(const std::string& path,
     upload.file = file;
     services::HttpUploadClient::postMultipartFile(
         std::move(upload), [name, imageName](const std::string& text) { handleReply(text, name, imageName); },
-        [](const std::string& description) { handleFailure(description); });
+        [](const std::string& description) { sendFailed(description); });
 }
 
 void SloveData::handleReply(const std::string& responseText, const std::string& name,
@@ -109,7 +109,7 @@ void SloveData::handleReply(const std::string& responseText, const std::string& 
 }
 
 // The user gets one plain text; the reason, which names no server, goes to the log.
-void SloveData::handleFailure(const std::string& description) {
+void SloveData::sendFailed(const std::string& description) {
     ui::ActivityHud::removeActivity();
     core::Log::warn("upload failed: " + core::Log::safeText(description));
     showAlertTitleAndMessegeAndDelegateAndCancelButtonTitleAndOtherButtonTitles(

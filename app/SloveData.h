@@ -36,6 +36,10 @@ class SloveData {
         const std::optional<std::string>& cancelButtonTitle,
         const std::optional<std::string>& otherButtonTitle);
 
+    // The end of a send that failed before or during its upload: removes the
+    // activity indicator and alerts the user; `description` goes to the log.
+    static void sendFailed(const std::string& description);
+
     static bool needShowADView1s(bool flag);
     static bool needShowADView2s();
 
@@ -47,5 +51,4 @@ class SloveData {
   private:
     static void handleReply(const std::string& responseText, const std::string& name,
                             const std::string& imageName);
-    static void handleFailure(const std::string& description);
 };
