@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -29,10 +30,15 @@ std::optional<uint64_t> numberFrom(const char* name) {
     return value;
 }
 
+void report() {
+    std::fprintf(stderr, "file operations: %llu\n", static_cast<unsigned long long>(gCount.load()));
+}
+
 void readEnvironment() {
     std::call_once(gEnvironmentRead, [] {
         if (auto n = numberFrom("VELNORIT_FAULT_KILL_AT")) gKillAt = *n;
         if (auto bytes = numberFrom("VELNORIT_FAULT_SPACE")) gSpaceLeft = *bytes;
+        if (numberFrom("VELNORIT_FAULT_REPORT").value_or(0) != 0) std::atexit(report);
     });
 }
 

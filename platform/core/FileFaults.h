@@ -14,6 +14,7 @@ namespace core {
 //                               its N-th operation
 //   VELNORIT_FAULT_SPACE=BYTES  writes fail with ENOSPC once they would pass
 //                               BYTES in all, as on a nearly full disk
+//   VELNORIT_FAULT_REPORT=1     at exit, "file operations: N" on stderr
 class FileFaults {
   public:
     enum class Op { Write, Sync, Rename, Remove };

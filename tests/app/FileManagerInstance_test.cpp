@@ -85,7 +85,6 @@ TEST_F(FileManagerInstanceTest, AFirstLaunchCutShortIsFinishedAtTheNext) {
     std::string archive5 = readText(bundle.root / "5.zip");
     writeText(data() / "5.zip", archive5.substr(0, archive5.size() / 2));
     writeText(data() / "7.zip.tmp-99999-4", readText(bundle.root / "7.zip").substr(0, 100));
-    fs::remove(data() / "3.zip.jpg");
 
     FileManagerInstance().preLoad();
     expectInstalled(data());
