@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -193,6 +194,29 @@ TEST_F(FileManagerInstanceTest, BrokenFilesAreLeftAloneAndOtherPacksInstall) {
     EXPECT_FALSE(fs::exists(data() / "escape.txt"));
     json list = readJson(data() / "7" / "voice.json");
     EXPECT_EQ(list[0]["voices"][0]["image"], (data() / "7" / "laugh.png").string());
+}
+
+// An archive of more entries than any pack holds is refused before anything
+// is written: its pack is not installed, the log says why, the others install.
+TEST_F(FileManagerInstanceTest, AnArchiveOfTooManyEntriesIsNotInstalled) {
+    std::vector<ZipItem> empties;
+    for (int i = 0; i < 1000; ++i)
+        empties.push_back({"e" + std::to_string(i), ""});
+    bundle.writeArchive(4, PackBundle::voiceList(4), empties);
+    std::vector<std::string> lines;
+    core::Log::setSink([&](core::Log::Level, const std::string& line) { lines.push_back(line); });
+    FileManagerInstance().preLoad();
+    core::Log::setSink({});
+
+    FileManagerInstance store;
+    EXPECT_FALSE(store.hasCompletePack(4));
+    EXPECT_FALSE(fs::exists(data() / ".4.unpacking"));
+    EXPECT_TRUE(fs::exists(data() / "4.zip"));
+    EXPECT_TRUE(store.hasCompletePack(5));
+    EXPECT_NE(std::find_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.find("more than 1000 entries") != std::string::npos; }),
+              lines.end());
 }
 
 // Archive 2 whose third entry fails its CRC check after two entries were
