@@ -64,7 +64,16 @@ struct Steps {
     bool installed; // starts on a home where the app has run once
     std::string prefix;
     std::string steps;
+    size_t stride = 1; // every operation, or every stride-th
 };
+
+// A sanitizer build runs the host several times slower: there the long first
+// launch is cut short at every few operations rather than at each.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr size_t kFirstLaunchStride = 7;
+#else
+constexpr size_t kFirstLaunchStride = 1;
+#endif
 
 const std::string kCloseAdAndRating = "wait 3\ntap \"✕\"\ntap \"残忍拒绝\"\nwait 1\n";
 const std::string kRecord = kCloseAdAndRating +
@@ -234,7 +243,7 @@ class KillRelaunchTest : public ::testing::Test {
         std::vector<std::string> failures;
         std::atomic<size_t> next{first};
         auto worker = [&] {
-            for (size_t n; (n = next++) <= total;) {
+            for (size_t n; (n = next.fetch_add(s.stride)) <= total;) {
                 fs::path at = freshFolder(s.name + "-" + std::to_string(n), s.installed);
                 auto cut = host(at, whole, {"VELNORIT_FAULT_KILL_AT=" + std::to_string(n)});
                 std::vector<std::string> wrong;
@@ -254,7 +263,8 @@ class KillRelaunchTest : public ::testing::Test {
                 fs::remove_all(at, ec);
             }
         };
-        const unsigned runners = std::clamp(std::thread::hardware_concurrency(), 2u, 6u);
+        // A run waits on its threads part of the time: more runs than cores.
+        const unsigned runners = std::clamp(2 * std::thread::hardware_concurrency(), 4u, 8u);
         std::vector<std::thread> threads;
         for (unsigned i = 0; i < runners; ++i)
             threads.emplace_back(worker);
@@ -263,13 +273,13 @@ class KillRelaunchTest : public ::testing::Test {
         std::ostringstream all;
         for (const auto& f : failures)
             all << f << "\n";
-        EXPECT_TRUE(failures.empty())
-            << failures.size() << " problem(s) after " << total - first + 1 << " kills:\n"
-            << all.str();
+        const size_t kills = (total - first) / s.stride + 1;
+        EXPECT_TRUE(failures.empty()) << failures.size() << " problem(s) after " << kills << " kills:\n"
+                                      << all.str();
         // Nearly every run was cut short: the counts agree with the whole run's.
-        EXPECT_GE(killed_ + 3, total - first + 1);
-        std::printf("%s: killed at operations %zu to %zu of %zu, %zu cut short\n", s.name.c_str(), first,
-                    total, total, killed_.load());
+        EXPECT_GE(killed_ + 3, kills);
+        std::printf("%s: killed at operations %zu to %zu (every %zu), %zu runs cut short\n", s.name.c_str(),
+                    first, total, s.stride, killed_.load());
     }
 
     static WorkFolder* work_;
@@ -282,7 +292,7 @@ WorkFolder* KillRelaunchTest::work_ = nullptr;
 testsupport::FileServerStandIn* KillRelaunchTest::files_ = nullptr;
 
 TEST_F(KillRelaunchTest, FirstLaunch) {
-    killAtEachOperation({"first", false, "", "wait 2\n"});
+    killAtEachOperation({"first", false, "", "wait 2\n", kFirstLaunchStride});
 }
 
 TEST_F(KillRelaunchTest, SaveOfATransformedVoice) {
