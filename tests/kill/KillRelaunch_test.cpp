@@ -57,6 +57,15 @@ class WorkFolder {
     fs::path path_;
 };
 
+// The host built with AddressSanitizer runs some times slower: there the
+// runs are cut short at every few operations rather than at each. Under the
+// thread sanitizer (five to fifteen times slower) the test is skipped.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kFirstLaunchStride = 13, kStepsStride = 3;
+#else
+constexpr size_t kFirstLaunchStride = 1, kStepsStride = 1;
+#endif
+
 // The user's steps of one case: `prefix` brings the app to where they start,
 // and the run is killed at each file operation from there on.
 struct Steps {
@@ -64,16 +73,8 @@ struct Steps {
     bool installed; // starts on a home where the app has run once
     std::string prefix;
     std::string steps;
-    size_t stride = 1; // every operation, or every stride-th
+    size_t stride = kStepsStride; // every operation, or every stride-th
 };
-
-// A sanitizer build runs the host several times slower: there the long first
-// launch is cut short at every few operations rather than at each.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr size_t kFirstLaunchStride = 7;
-#else
-constexpr size_t kFirstLaunchStride = 1;
-#endif
 
 const std::string kCloseAdAndRating = "wait 3\ntap \"✕\"\ntap \"残忍拒绝\"\nwait 1\n";
 const std::string kRecord = kCloseAdAndRating +
@@ -87,6 +88,9 @@ const std::string kLibrary = kCloseAdAndRating + "tap action:FunnyVelnoritAction
 class KillRelaunchTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+#if defined(__SANITIZE_THREAD__)
+        return;
+#endif
         work_ = new WorkFolder();
         files_ = new testsupport::FileServerStandIn();
         ASSERT_FALSE(work_->path().empty());
@@ -108,6 +112,11 @@ class KillRelaunchTest : public ::testing::Test {
         ASSERT_TRUE(core::Files::writeAtomic(root / "guide.script", guide + "wait 2\n"));
         auto ran = host(root / "installed", root / "guide.script");
         ASSERT_EQ(ran.status, 0) << ran.out << ran.err;
+    }
+    void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+        GTEST_SKIP() << "the host runs too slowly under the thread sanitizer for some hundred runs";
+#endif
     }
     static void TearDownTestSuite() {
         delete files_;
