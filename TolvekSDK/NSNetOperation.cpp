@@ -2,6 +2,7 @@
 #include "TolvekSDK/TolvekSDKRandom.h"
 #include "TolvekSDK/TolvekSDKUtilInner.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Http.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -10,7 +11,6 @@
 #include "platform/core/UserDefaults.h"
 #include <atomic>
 #include <cstdlib>
-#include <ctime>
 #include <mutex>
 
 using nlohmann::json;
@@ -104,7 +104,9 @@ json NSNetOperation::getValueFromConfig(const std::vector<std::string>& path) {
 }
 
 void NSNetOperation::systemOperation() {
-    TolvekSDKRandom::seed(static_cast<unsigned>(time(nullptr)));
+    // Whole seconds of the platform's clock: the real time in the app, and
+    // on a manual clock the same draws on every run of the same script.
+    TolvekSDKRandom::seed(static_cast<unsigned>(static_cast<long long>(core::Clock::current().wallTime())));
     dealVideoData();
     fetchVideoData();
     dealNormalAdData();

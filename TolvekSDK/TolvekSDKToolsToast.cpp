@@ -1,6 +1,7 @@
 #include "TolvekSDK/TolvekSDKToolsToast.h"
 #include "TolvekSDK/TolvekSDKToolsToastDelegate.h"
 #include "TolvekSDK/TolvekSDKToolsToastSettings.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/components/ToastLog.h"
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -211,6 +213,15 @@ void TolvekSDKToolsToast::show(int type) {
     ui::View::commitAnimations();
 
     view_ = box;
+    ui::ToastRecord shown;
+    shown.text = text_;
+    shown.gravity = settings->gravity();
+    shown.durationMs = settings->duration();
+    if (type != kTypeNone) shown.type = type;
+    if (image) shown.imageName = image->name();
+    shown.shownAt = core::Clock::current().now();
+    shown.shownBy = "TolvekSDKToolsToast";
+    ui::ToastLog::record(shown);
     std::weak_ptr<TolvekSDKToolsToast> weak = self;
     box->addTarget(
         self, "hideToast",

@@ -272,9 +272,21 @@ void TolvekSDKVideoExtend::videoStarted() {
     if (auto block = uniqueBlock_) block(0, false);
 }
 
-void TolvekSDKVideoExtend::networkAdWillClose(const json&, bool) {
-    core::Log::info("成功观看视频后退出");
-    playFinished(true);
+// Network A tells in the close's view info whether the video was watched to
+// the end; only then is it a reward, as with network B. A close that does not
+// say so is no proof.
+void TolvekSDKVideoExtend::networkAdWillClose(const json& viewInfo, bool) {
+    auto completed = viewInfo.is_object() ? viewInfo.find("completedView") : viewInfo.end();
+    const bool watched = viewInfo.is_object() && completed != viewInfo.end() &&
+                         (completed->is_boolean() ? completed->get<bool>()
+                                                  : completed->is_number() && completed->get<double>() != 0);
+    if (watched) {
+        core::Log::info("成功观看视频后退出");
+    } else {
+        core::Log::info("跳过视频后退出");
+        toast(kSkipped);
+    }
+    playFinished(watched);
 }
 
 void TolvekSDKVideoExtend::networkVideoCompleted(const std::string&, bool skipped) {

@@ -46,8 +46,12 @@ std::string localized(const std::string& key) {
     return core::Bundle::mainBundle().localizedString(key);
 }
 
+// Centred, unless an alert (the share award's) is up: then below it, so
+// that neither hides the other.
 void toast(const std::string& text) {
-    ui::ToastView::showToast(localized(text), ui::ToastGravity::Center, kSendResultToastMs);
+    const int gravity =
+        ui::AlertView::visibleAlerts().empty() ? ui::ToastGravity::Center : ui::ToastGravity::Bottom;
+    ui::ToastView::showToast(localized(text), gravity, kSendResultToastMs);
 }
 
 void showLaunchInterstitial() {

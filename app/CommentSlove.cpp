@@ -101,18 +101,26 @@ bool CommentSlove::awardAllowed(const std::string& key, int points) {
                         "\" holds something other than a date");
         return false;
     }
-    if (points <= 0) {
+    if (points <= 0 || points > kMaxBalance) {
         core::Log::warn("award refused: " + std::to_string(points) + " points for \"" +
                         core::Log::safeText(key) + "\"");
+        return false;
+    }
+    if (scroes() > kMaxBalance - 1) {
+        core::Log::warn("award refused: the balance is full");
         return false;
     }
     return true;
 }
 
+// The alert names the points the balance actually gained.
 void CommentSlove::giveAward(const std::string& key, int points) {
-    defaults().setFloat(kScroesKey, scroes() + static_cast<float>(points));
+    const double balance = scroes();
+    const double gained = std::min<double>(points, std::floor(kMaxBalance - balance));
+    defaults().setFloat(kScroesKey, static_cast<float>(balance + gained));
     defaults().setDate(key, nowDate());
-    showGainCoinAlertAndCancelButtonAndOKButton(gainMessage(points), std::nullopt, std::string("确定"));
+    showGainCoinAlertAndCancelButtonAndOKButton(gainMessage(static_cast<int>(gained)), std::nullopt,
+                                                std::string("确定"));
     updateScroes();
 }
 

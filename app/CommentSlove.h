@@ -14,6 +14,10 @@
 // Dates are compared in whole seconds since 1970 (64-bit).
 class CommentSlove {
   public:
+    // The balance is a float, which holds every whole number up to 2^24
+    // exactly: an award is never larger, and the balance stops there.
+    static constexpr int kMaxBalance = 1 << 24;
+
     // The daily award: `points` under `key` unless `key` was awarded less
     // than 86401 s ago (then the alert "提示" with `title`, when not empty).
     static void sloveScroesWithCheckAndMarksAndTitle(const std::string& key, int points,

@@ -146,11 +146,12 @@ void FunnyContentCell::sendSaved(const json& name, const std::string& target) {
 
 // A pack or recent voice names a sound file on this device, which no friend
 // can play: it is uploaded like a saved recording and the returned link sent.
+// It heads the recent list only once its message has gone out.
 void FunnyContentCell::sendVoice(const json& voice, const std::string& target) {
     const std::string* mp3 = textOf(voice, "mp3");
     if (!mp3 || mp3->empty()) return;
     const std::string* image = textOf(voice, "image");
     showSending();
-    SloveData::uploadFileAndNameAndNeedMp3AndImageName(*mp3, target, false, image ? getName(*image) : "");
-    getTenName(voice);
+    SloveData::uploadFileAndNameAndNeedMp3AndImageName(*mp3, target, false, image ? getName(*image) : "",
+                                                       [voice] { getTenName(voice); });
 }

@@ -4,6 +4,7 @@
 #include "app/FunnyContentCell.h"
 #include "app/FunnyLIstCell.h"
 #include "app/MainViewController.h"
+#include "app/OverlayInset.h"
 #include "app/RecentVoices.h"
 #include "app/SavedRecordingList.h"
 #include "app/StringUtil.h"
@@ -182,6 +183,25 @@ void FunnySoundViewController::viewDidAppear(bool animated) {
         gVideoButtonPlaced = true;
         sdk->exchangeVideoBtnPositionWithPoint(0.1f, 0.9f);
     }
+    keepListsClearOfOverlays();
+}
+
+// The video button lies on the window, over the screens pushed above this
+// one: it goes with this screen and comes back when the screen does.
+void FunnySoundViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    TolvekSDK::defaultSDK()->hideVideoAdBtn();
+}
+
+// The video button sits over the lists' lower part: each list gets as much
+// room below its rows, so that its last rows scroll clear of the button.
+void FunnySoundViewController::keepListsClearOfOverlays() {
+    for (auto& table : {listTableView, contentTableView}) {
+        if (!table) continue;
+        ui::EdgeInsets inset = table->contentInset();
+        inset.bottom = OverlayInset::coveredBottom(table);
+        table->setContentInset(inset);
+    }
 }
 
 void FunnySoundViewController::viewDidUnload() {
@@ -226,6 +246,10 @@ void FunnySoundViewController::videoEnded(const std::shared_ptr<FunnySoundViewCo
     // The saved recordings' row moves down by the new pack: keep it highlighted.
     if (screen->kindOfFile_ == kMyFile) screen->numOfList_ = screen->visiblePackCount() + 1;
     if (screen->listTableView) screen->listTableView->reloadData();
+}
+
+void FunnySoundViewController::resetForTesting() {
+    gVideoButtonPlaced = false;
 }
 
 int FunnySoundViewController::visiblePackCount() const {
@@ -535,6 +559,7 @@ void FunnySoundViewController::bannerDidReceiveAd(ui::View&) {
     centerNullButton(50);
     ui::View::commitAnimations();
     isFirstLauch_ = false;
+    keepListsClearOfOverlays();
 }
 
 // The screen's own close button closes the banner, not the service.

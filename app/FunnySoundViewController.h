@@ -67,6 +67,8 @@ class FunnySoundViewController : public ui::ViewController,
     // What a rewarded video's end does (state 1 with success unlocks a pack).
     // Hands over to the main queue; a screen that has gone is not redrawn.
     static TolvekSDKVideoCompletion unlockCompletion(std::weak_ptr<FunnySoundViewController> screen);
+    // Lets the next appearance in the process place the video button again (tests).
+    static void resetForTesting();
 
     // State.
     const std::string& kindOfFile() const { return kindOfFile_; }
@@ -94,6 +96,7 @@ class FunnySoundViewController : public ui::ViewController,
     // ui::ViewController
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidUnload() override;
     // ui::TableViewDataSource
     int tableViewNumberOfRowsInSection(ui::TableView& table, int section) override;
@@ -123,6 +126,7 @@ class FunnySoundViewController : public ui::ViewController,
     void placeLists(double y, double height);
     void centerNullButton(double dy);
     void fitListsToScreen();
+    void keepListsClearOfOverlays();
     void addBackgrounds();
     void createBanner();
     void deleteConfirmed(int row);

@@ -359,7 +359,7 @@ void MainViewController::hideImageViewAndHide(bool panelHidden, bool animationHi
 void MainViewController::longPress(ui::GestureRecognizer& recognizer) {
     switch (recognizer.state()) {
     case ui::GestureState::Began: {
-        if (recorderIsClosing()) {
+        if (waitingForRecorder_) {
             // A new start would be refused and the recording just made lost:
             // that one is converted as usual and this press does nothing.
             ignoringPress_ = true;
@@ -370,18 +370,23 @@ void MainViewController::longPress(ui::GestureRecognizer& recognizer) {
         const auto& idle = normalGifArray_[size_t(kingOfVoice_ - 1)];
         if (!idle.empty()) changeGIFView(idle);
         beforeSloveRecord();
-        startRecords();
-        std::weak_ptr<MainViewController> weak = self();
-        if (timer_) timer_->invalidate();
-        timer_ = core::Timer::scheduled(1.0, true, [weak](core::Timer&) {
-            if (auto s = weak.lock()) s->changeNum();
-        });
+        if (recorderIsClosing()) {
+            // A dropped, too short recording is still being stopped: this
+            // one starts as soon as the recorder has closed it.
+            startPending_ = true;
+            break;
+        }
+        startRecording();
         break;
     }
     case ui::GestureState::Ended:
     case ui::GestureState::Cancelled:
         if (ignoringPress_) {
             ignoringPress_ = false;
+        } else if (startPending_) {
+            // Let go before the recording could start: as short as can be.
+            startPending_ = false;
+            afterSloveRecord();
         } else if (isOver_) {
             startRecordButton->setAlpha(1);
             isOver_ = false;
@@ -392,6 +397,15 @@ void MainViewController::longPress(ui::GestureRecognizer& recognizer) {
     default:
         break;
     }
+}
+
+void MainViewController::startRecording() {
+    startRecords();
+    std::weak_ptr<MainViewController> weak = self();
+    if (timer_) timer_->invalidate();
+    timer_ = core::Timer::scheduled(1.0, true, [weak](core::Timer&) {
+        if (auto s = weak.lock()) s->changeNum();
+    });
 }
 
 bool MainViewController::recorderIsClosing() const {
@@ -483,9 +497,13 @@ void MainViewController::recordingFinished(bool success) {
     if (!success) {
         // Nothing usable was written.
         initAllRecord();
-        return;
+    } else if (next) {
+        next(*this);
     }
-    if (next) next(*this);
+    if (startPending_) {
+        startPending_ = false;
+        startRecording();
+    }
 }
 
 // ---- Preset selection

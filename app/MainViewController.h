@@ -141,6 +141,8 @@ class MainViewController : public ui::ViewController,
     void afterSloveRecord();
     void changeNum();
     void startRecords();
+    // Starts the recorder and the 1-s timer.
+    void startRecording();
     void stopRecords();
     void recordingFinished(bool success);
     // The last recording was let go and the recorder has not yet closed it.
@@ -181,8 +183,12 @@ class MainViewController : public ui::ViewController,
     // (transform, mix or nothing); cleared by a new press.
     std::function<void(MainViewController&)> afterStop_;
     bool waitingForRecorder_ = false;
-    // The current press came while the recorder was closing and is ignored.
+    // The current press came while the recorder was closing the recording
+    // just made and is ignored.
     bool ignoringPress_ = false;
+    // The current press came while a dropped recording was being stopped;
+    // it records once the recorder has closed that one.
+    bool startPending_ = false;
     std::shared_ptr<CL_AudioRecorder> audioRecoder_;
     std::shared_ptr<media::AudioPlayer> myplayer_;
     std::shared_ptr<GifImageView> pathView_;

@@ -295,17 +295,23 @@ void MoreViewController::openFeedback() {
     push(screen);
 }
 
+// Each tap decides the pending reward afresh: an offer that cannot award
+// (installed already, or not valid) clears one left by an earlier offer,
+// which the return must not give.
 void MoreViewController::openOffer(const OfferProduct& offer) {
     auto probe = offer.installProbeURL();
     if (probe && ui::Application::shared().canOpenURL(*probe)) {
+        PendingReward::set("", 0, "");
         ui::AlertView::make("温馨提示", "你已经安装了!", {}, std::nullopt, {"确定"})->show();
         return;
     }
     productAdd = offer.downloadUrl;
-    if (auto points = offer.awardPoints())
+    if (auto points = offer.awardPoints()) {
         PendingReward::set(offer.name, *points, offer.id);
-    else
+    } else {
+        PendingReward::set("", 0, "");
         core::Log::warn("offer without a valid award: no pending reward");
+    }
     ui::AlertView::make("温馨提示", "安装完成后，再次进入应用即可获得积分奖励，若重复安装，不再提供奖励!",
                         std::static_pointer_cast<ui::AlertViewDelegate>(self()), std::nullopt, {"确定"})
         ->show();

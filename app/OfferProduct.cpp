@@ -2,12 +2,9 @@
 
 #include "app/CommentSlove.h"
 #include "app/PendingReward.h"
-#include "app/VoicePreset.h"
+#include "app/WebAddress.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/services/JsonReader.h"
-
-#include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -18,17 +15,6 @@ constexpr const char* kShareAwardPrefix = "shareTime-";
 std::string textOf(const nlohmann::json& object, const char* key) {
     auto it = object.find(key);
     return it != object.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
-// A number as a phone's number description shows it: whole values without
-// a fraction ("50"), others in their shortest form ("12.5").
-std::string describe(double value) {
-    char buf[64];
-    if (std::trunc(value) == value && std::fabs(value) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-    else
-        std::snprintf(buf, sizeof buf, "%.15g", value);
-    return buf;
 }
 
 } // namespace
@@ -60,17 +46,8 @@ OfferProduct OfferProduct::fromJson(const nlohmann::json& story) {
 }
 
 std::string OfferProduct::scoreText() const {
-    std::string shown;
-    double value = 0;
-    if (score.is_string()) {
-        shown = score.get<std::string>();
-        value = VoicePreset::floatValue(shown);
-    } else if (score.is_number()) {
-        value = score.get<double>();
-        shown = describe(value);
-    }
-    if (!std::isfinite(value) || value <= 0) return "";
-    return "送" + shown + "积分";
+    auto points = awardPoints();
+    return points ? "送" + std::to_string(*points) + "积分" : "";
 }
 
 std::optional<std::string> OfferProduct::installProbeURL() const {
@@ -81,7 +58,9 @@ std::optional<std::string> OfferProduct::installProbeURL() const {
 }
 
 std::optional<int> OfferProduct::awardPoints() const {
-    if (!isOfferKeyAllowed(name) || !installProbeURL()) return std::nullopt;
+    // An install page that cannot be opened leads to no install.
+    if (!isOfferKeyAllowed(name) || !installProbeURL() || !WebAddress::isWeb(downloadUrl))
+        return std::nullopt;
     return PendingReward::pointsFromOutside(score);
 }
 

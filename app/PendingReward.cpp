@@ -1,7 +1,8 @@
 #include "app/PendingReward.h"
 
+#include "app/CommentSlove.h"
+
 #include <cctype>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -50,6 +51,6 @@ std::optional<int> PendingReward::pointsFromOutside(const nlohmann::json& value)
         number = leadingNumber(value.get<std::string>());
     if (!number || !std::isfinite(*number)) return std::nullopt;
     double whole = std::trunc(*number);
-    if (whole < 1 || whole > double(INT_MAX)) return std::nullopt;
+    if (whole < 1 || whole > double(CommentSlove::kMaxBalance)) return std::nullopt;
     return static_cast<int>(whole);
 }

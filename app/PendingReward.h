@@ -21,6 +21,7 @@ class PendingReward {
 
     // Points given by an outside source (an offer's "score": a number or a
     // numeric text), as their integer value. nullopt unless that value is
-    // positive and fits an int, so a bad value never reaches the balance.
+    // positive and no more than the balance holds exactly, so a bad value
+    // never reaches the balance.
     static std::optional<int> pointsFromOutside(const nlohmann::json& value);
 };

@@ -28,6 +28,9 @@ std::string SavedRecording::nameForNow(int k) {
 std::optional<std::string> SavedRecording::keep(const std::string& mp3Path, int k) {
     auto dest = folder() / nameForNow(k);
     if (core::Files::copy(mp3Path, dest)) return dest.string();
+    // Saved twice within one second: the file of that name already holds this voice.
+    auto kept = core::Files::read(dest);
+    if (kept && kept == core::Files::read(mp3Path)) return dest.string();
     core::Log::warn(
         "save: " + dest.filename().string() + " not kept: " +
         (core::Files::exists(dest) ? "a saved recording of that name exists" : "the copy failed"));

@@ -14,7 +14,8 @@ class SavedRecording {
     static std::string nameFor(int k, double wallTime);
     static std::string nameForNow(int k);
     // Copies an MP3 under the saved name for now; never replaces an existing
-    // file. The saved path, or nullopt when the copy failed.
+    // file. The saved path (also when a file of that name already holds the
+    // same voice), or nullopt when the voice could not be kept.
     static std::optional<std::string> keep(const std::string& mp3Path, int k);
     // Encodes `source` to MP3 and keeps it; nullopt when either step failed.
     static std::optional<std::string> encodeAndKeep(const std::string& source, int k);

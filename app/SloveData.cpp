@@ -60,7 +60,8 @@ std::string SloveData::authenticationCode(const std::string& deviceId) {
 }
 
 void SloveData::uploadFileAndNameAndNeedMp3AndImageName(const std::string& path, const std::string& name,
-                                                        bool needMp3, const std::string& imageName) {
+                                                        bool needMp3, const std::string& imageName,
+                                                        std::function<void()> sent) {
     auto fail = [](const std::string& description) {
         failOnMain(description, [](const std::string& d) { sendFailed(d); });
     };
@@ -87,12 +88,15 @@ void SloveData::uploadFileAndNameAndNeedMp3AndImageName(const std::string& path,
     upload.field = "file";
     upload.file = file;
     services::HttpUploadClient::postMultipartFile(
-        std::move(upload), [name, imageName](const std::string& text) { handleReply(text, name, imageName); },
+        std::move(upload),
+        [name, imageName, sent = std::move(sent)](const std::string& text) {
+            handleReply(text, name, imageName, sent);
+        },
         [](const std::string& description) { sendFailed(description); });
 }
 
 void SloveData::handleReply(const std::string& responseText, const std::string& name,
-                            const std::string& imageName) {
+                            const std::string& imageName, const std::function<void()>& sent) {
     ui::ActivityHud::removeActivity();
     auto url = storedUrl(services::JsonReader::parseJson(responseText));
     if (!url) {
@@ -100,12 +104,14 @@ void SloveData::handleReply(const std::string& responseText, const std::string& 
         ui::ToastView::showTypedToast(localized("NoNetwork"), ui::ToastType::Warning);
         return;
     }
+    bool handed = false;
     if (name == "微信好友")
-        sendWXAndFilePathAndImage(0, *url, imageName);
+        handed = sendWXAndFilePathAndImage(0, *url, imageName);
     else if (name == "微信朋友圈")
-        sendWXAndFilePathAndImage(1, *url, imageName);
+        handed = sendWXAndFilePathAndImage(1, *url, imageName);
     else if (name == "QQ")
-        sendToQQAndImageAndNeedAdd(*url, imageName, true);
+        handed = sendToQQAndImageAndNeedAdd(*url, imageName, true);
+    if (handed && sent) sent();
 }
 
 // The user gets one plain text; the reason, which names no server, goes to the log.
@@ -116,8 +122,8 @@ void SloveData::sendFailed(const std::string& description) {
         localized("AlertTitle"), localized("UploadFailed"), {}, localized("AlertOKButton"), std::nullopt);
 }
 
-void SloveData::sendWXAndFilePathAndImage(int scene, const std::string& url, const std::string& imageName) {
-    if (!checkWX()) return;
+bool SloveData::sendWXAndFilePathAndImage(int scene, const std::string& url, const std::string& imageName) {
+    if (!checkWX()) return false;
     services::WeChatMusicMessage message;
     message.title = "语音消息";
     message.description = "*/@#!%#~@$!!%$@#%!$";
@@ -127,10 +133,11 @@ void SloveData::sendWXAndFilePathAndImage(int scene, const std::string& url, con
     message.textOnly = false;
     message.scene = scene;
     services::WeChatMessenger::shared().sendMusicMessage(message);
+    return true;
 }
 
-void SloveData::sendToQQAndImageAndNeedAdd(const std::string& url, const std::string& imageName, bool add) {
-    if (!checkQQ()) return;
+bool SloveData::sendToQQAndImageAndNeedAdd(const std::string& url, const std::string& imageName, bool add) {
+    if (!checkQQ()) return false;
     services::QQAudioMessage message;
     message.url = url;
     message.title = localized("ShareTitle");
@@ -138,6 +145,7 @@ void SloveData::sendToQQAndImageAndNeedAdd(const std::string& url, const std::st
     if (auto file = VoiceIcon::file(imageName, add))
         message.previewImage = core::Files::read(*file).value_or("");
     services::QQMessenger::shared().sendAudioMessage(message);
+    return true;
 }
 
 bool SloveData::checkWX() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,14 +19,17 @@ class SloveData {
     static constexpr const char* kUploadPath = "filecenter/wechatQuorelle/upload.jsp";
 
     // Encodes `path` to MP3 first when `needMp3`, posts it and, on a stored
-    // file, sends its URL to `name` with `imageName`'s picture. Every outcome
-    // removes the activity indicator.
+    // file, sends its URL to `name` with `imageName`'s picture; `sent` runs
+    // once the message went to the messenger. Every outcome removes the
+    // activity indicator.
     static void uploadFileAndNameAndNeedMp3AndImageName(const std::string& path, const std::string& name,
-                                                        bool needMp3, const std::string& imageName);
-    // Sends the music message to a chat (0) or Moments (1); nothing when WeChat is missing or too old.
-    static void sendWXAndFilePathAndImage(int scene, const std::string& url, const std::string& imageName);
-    // Sends the audio message; nothing when QQ is missing or too old.
-    static void sendToQQAndImageAndNeedAdd(const std::string& url, const std::string& imageName, bool add);
+                                                        bool needMp3, const std::string& imageName,
+                                                        std::function<void()> sent = {});
+    // Sends the music message to a chat (0) or Moments (1); nothing (false)
+    // when WeChat is missing or too old.
+    static bool sendWXAndFilePathAndImage(int scene, const std::string& url, const std::string& imageName);
+    // Sends the audio message; nothing (false) when QQ is missing or too old.
+    static bool sendToQQAndImageAndNeedAdd(const std::string& url, const std::string& imageName, bool add);
 
     // YES when the client is installed and supports the interface; else an alert and NO.
     static bool checkWX();
@@ -50,5 +54,5 @@ class SloveData {
 
   private:
     static void handleReply(const std::string& responseText, const std::string& name,
-                            const std::string& imageName);
+                            const std::string& imageName, const std::function<void()>& sent);
 };

@@ -1,8 +1,15 @@
 #include "shell/ActivityPrinter.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UrlOpener.h"
+#include "platform/services/AdMediationService.h"
 #include "platform/services/QQMessenger.h"
+#include "platform/services/ShareSheetService.h"
+#include "platform/services/ShareSheetView.h"
+#include "platform/services/StandInLog.h"
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -10,7 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ChoiceDialog.h"
-#include "platform/ui/components/ToastView.h"
+#include "platform/ui/components/ToastLog.h"
 
 #include <algorithm>
 
@@ -19,6 +26,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Outside text (a server's toast or alert, a file name from an archive) on one
+// line, its control characters escaped, so it cannot rewrite the terminal.
+std::string safe(const std::string& text) {
+    constexpr size_t kMaxBytes = 4096;
+    return core::Log::safeText(text, kMaxBytes);
+}
 
 // The screens on show in a window: a navigation stack's screens (not the
 // container itself) and whatever each presents.
@@ -45,16 +59,19 @@ template <class T> bool alreadySeen(std::vector<std::weak_ptr<T>>& seen, const s
 
 } // namespace
 
-ActivityPrinter::ActivityPrinter(Sink sink) : sink_(std::move(sink)) {
-    ui::ToastView::setObserver([this](const ui::ToastRecord& t) { sink_("toast: " + t.text); });
+ActivityPrinter::ActivityPrinter(Sink sink, bool browser) : sink_(std::move(sink)), browser_(browser) {
+    ui::ToastLog::setObserver([this](const ui::ToastRecord& t) {
+        sink_((t.shownBy == "ToastView" ? "toast: " : "SDK toast: ") + safe(t.text));
+    });
     watchFolder(core::Paths::caches() / "SaveRecorders");
     watchFolder(core::Paths::documents());
     watchOutbox("WeChat", services::WeChatMessenger::shared().outboxPath());
     watchOutbox("QQ", services::QQMessenger::shared().outboxPath());
+    addresses_ = core::UrlOpener::shared().requests().size();
 }
 
 ActivityPrinter::~ActivityPrinter() {
-    ui::ToastView::setObserver(nullptr);
+    ui::ToastLog::setObserver(nullptr);
 }
 
 void ActivityPrinter::watchFolder(const fs::path& folder) {
@@ -65,10 +82,21 @@ void ActivityPrinter::watchOutbox(const std::string& name, const fs::path& file)
     outboxes_.push_back({name, file, readLines(file).size()});
 }
 
+void ActivityPrinter::keepServiceCallsIn(const fs::path& file) {
+    callsFile_ = file;
+    pollServiceCalls();
+    core::Files::createFolder(file.parent_path());
+    if (!core::Files::writeAtomic(file, callsText_)) sink_("cannot write " + file.string());
+}
+
 void ActivityPrinter::poll() {
+    pollServiceCalls();
     pollScreens();
     pollAlerts();
     pollDialogs();
+    pollFullScreenAd();
+    pollShareSheet();
+    pollAddresses();
     pollFolders();
     pollOutboxes();
 }
@@ -125,9 +153,9 @@ void ActivityPrinter::pollDialogs() {
         if (!dialog || !dialog->isShowing() || alreadySeen(dialogsSeen_, dialog)) continue;
         std::string buttons;
         for (int i = 0; i < 2; ++i)
-            if (auto b = dialog->button(i)) buttons += (i ? ", " : "") + b->currentTitle();
-        sink_("dialog: " + dialog->title() + (dialog->subtitle().empty() ? "" : " - " + dialog->subtitle()) +
-              " [" + buttons + "]");
+            if (auto b = dialog->button(i)) buttons += (i ? ", " : "") + safe(b->currentTitle());
+        sink_("dialog: " + safe(dialog->title()) +
+              (dialog->subtitle().empty() ? "" : " - " + safe(dialog->subtitle())) + " [" + buttons + "]");
     }
 }
 
@@ -136,10 +164,50 @@ void ActivityPrinter::pollAlerts() {
         if (alreadySeen(alertsSeen_, alert)) continue;
         std::string buttons;
         for (int i = 0; i < alert->numberOfButtons(); ++i)
-            buttons += (i ? ", " : "") + alert->buttonTitleAtIndex(i);
-        sink_("alert: " + alert->title() + (alert->message().empty() ? "" : " - " + alert->message()) +
+            buttons += (i ? ", " : "") + safe(alert->buttonTitleAtIndex(i));
+        sink_("alert: " + safe(alert->title()) +
+              (alert->message().empty() ? "" : " - " + safe(alert->message())) +
               (buttons.empty() ? "" : " [" + buttons + "]"));
     }
+}
+
+void ActivityPrinter::pollFullScreenAd() {
+    auto ad = services::AdMediationService::shared().shownInterstitial();
+    if (ad && !alreadySeen(adsSeen_, ad)) sink_("full-screen ad shown");
+}
+
+void ActivityPrinter::pollShareSheet() {
+    auto sheet = services::ShareSheetService::shared().visibleSheet();
+    if (!sheet || !sheet->superview() || alreadySeen(sheetsSeen_, sheet)) return;
+    std::string buttons;
+    for (const auto& platform : sheet->platforms())
+        buttons += (buttons.empty() ? "" : ", ") + services::ShareSheetView::titleOf(platform);
+    auto share = services::ShareSheetService::shared().lastShare();
+    std::string text = share ? safe(share->text) : "";
+    sink_("share sheet: " + (text.empty() ? "" : text + " ") + "[" + buttons + "]");
+}
+
+void ActivityPrinter::pollServiceCalls() {
+    auto entries = services::StandInLog::entries();
+    if (entries.size() < serviceCalls_) serviceCalls_ = 0; // the log was cleared
+    if (entries.size() == serviceCalls_) return;
+    for (size_t i = serviceCalls_; i < entries.size(); ++i) {
+        const auto& e = entries[i];
+        sink_("service: " + e.service + " " + safe(e.call));
+        callsText_ += core::Json::write({{"service", e.service}, {"call", e.call}}) + "\n";
+    }
+    serviceCalls_ = entries.size();
+    if (!callsFile_.empty()) core::Files::writeAtomic(callsFile_, callsText_);
+}
+
+void ActivityPrinter::pollAddresses() {
+    auto requests = core::UrlOpener::shared().requests();
+    if (requests.size() < addresses_) addresses_ = 0; // the record was cleared
+    for (size_t i = addresses_; i < requests.size(); ++i) {
+        const auto& r = requests[i];
+        sink_((!r.opened ? "cannot open: " : browser_ ? "open: " : "would open: ") + safe(r.url));
+    }
+    addresses_ = requests.size();
 }
 
 void ActivityPrinter::pollFolders() {
@@ -149,7 +217,7 @@ void ActivityPrinter::pollFolders() {
             auto old = before.find(path);
             if (old != before.end() && old->second == state) continue;
             saved_.push_back(path);
-            sink_("saved: " + path.string() + " (" + std::to_string(state.size) + " bytes)");
+            sink_("saved: " + safe(path.string()) + " (" + std::to_string(state.size) + " bytes)");
         }
         before = std::move(now);
     }
@@ -160,7 +228,8 @@ void ActivityPrinter::pollOutboxes() {
         auto lines = readLines(box.file);
         for (size_t i = box.lines; i < lines.size(); ++i) {
             ++messages_;
-            sink_("sent to " + box.name + ": " + lines[i] + " (outbox " + box.file.string() + ")");
+            sink_("sent to " + box.name + ": " + safe(lines[i]) + " (outbox " + safe(box.file.string()) +
+                  ")");
         }
         // A cleared outbox starts counting again.
         box.lines = lines.size();

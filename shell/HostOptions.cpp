@@ -1,23 +1,84 @@
 #include "shell/HostOptions.h"
 
+#include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <map>
 
+namespace {
+
+// The screens the app's layouts and pictures are made for.
+bool parseScreen(const std::string& text, HostOptions& o) {
+    if (text == "320x480") {
+        o.screenWidth = 320;
+        o.screenHeight = 480;
+    } else if (text == "320x568") {
+        o.screenWidth = 320;
+        o.screenHeight = 568;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool allDigits(const std::string& s) {
+    if (s.empty() || s.size() > 12) return false;
+    for (unsigned char c : s)
+        if (!std::isdigit(c)) return false;
+    return true;
+}
+
+} // namespace
+
 const char* HostOptions::usage() {
-    return "usage: velnorit [--home DIR] [--resources DIR] [--screenshot FILE.png]\n"
-           "       velnorit --headless [--script FILE] [--mic FILE.wav] [--fast] [--out DIR]\n"
-           "                [--home DIR] [--resources DIR] [--screenshot FILE.png]\n"
+    return "usage: velnorit [--home DIR] [--resources DIR] [--screenshot FILE.png] [--screen WxH]\n"
+           "       velnorit --headless [--script FILE] [--mic FILE.wav] [--fast [--start-time TIME]]\n"
+           "                [--out DIR] [--home DIR] [--resources DIR] [--screenshot FILE.png] [--screen "
+           "WxH]\n"
            "       velnorit --help | -h\n"
+           "--screen: the phone's screen in points, 320x568 (the default) or 320x480\n"
+           "--start-time: where the clock of --fast starts: YYYY-MM-DDTHH:MM:SS (UTC) or seconds since 1970\n"
            "exit status: 0 done, 1 a script step or the screenshot failed, 2 bad use,\n"
            "             3 the home is in use by another velnorit\n";
 }
 
+std::optional<double> HostOptions::parseTime(const std::string& text) {
+    if (allDigits(text)) return static_cast<double>(std::stoll(text));
+    std::string t = text;
+    if (!t.empty() && t.back() == 'Z') t.pop_back();
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
+    if (t.size() != 19 ||
+        std::sscanf(t.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second,
+                    &used) != 6 ||
+        used != 19)
+        return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    const std::time_t seconds = timegm(&tm);
+    // timegm moves a day or time out of range on (31 April is 1 May): refuse those.
+    std::tm back{};
+    if (seconds < 0 || !gmtime_r(&seconds, &back) || back.tm_year != year - 1900 ||
+        back.tm_mon != month - 1 || back.tm_mday != day || back.tm_hour != hour || back.tm_min != minute ||
+        back.tm_sec != second)
+        return std::nullopt;
+    return static_cast<double>(seconds);
+}
+
 bool HostOptions::parse(int argc, const char* const* argv, HostOptions& o, std::string& error) {
+    std::string screen, startTime;
     const std::map<std::string, std::string*> valued = {{"--home", &o.home},
                                                         {"--resources", &o.resources},
                                                         {"--screenshot", &o.screenshot},
                                                         {"--script", &o.script},
                                                         {"--mic", &o.mic},
-                                                        {"--out", &o.out}};
+                                                        {"--out", &o.out},
+                                                        {"--screen", &screen},
+                                                        {"--start-time", &startTime}};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -47,6 +108,21 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& o, std::
     if ((o.fast || !o.out.empty()) && o.script.empty()) {
         error = "--fast and --out go with --script";
         return false;
+    }
+    if (!screen.empty() && !parseScreen(screen, o)) {
+        error = "--screen takes 320x568 or 320x480, not " + screen;
+        return false;
+    }
+    if (!startTime.empty()) {
+        o.startTime = parseTime(startTime);
+        if (!o.fast) {
+            error = "--start-time goes with --fast";
+            return false;
+        }
+        if (!o.startTime) {
+            error = "--start-time takes YYYY-MM-DDTHH:MM:SS (UTC) or seconds since 1970, not " + startTime;
+            return false;
+        }
     }
     return true;
 }

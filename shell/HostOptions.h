@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // The host's command line.
@@ -8,8 +9,14 @@ struct HostOptions {
     bool headless = false;
     bool fast = false;
     bool help = false; // --help or -h: print the usage and do nothing else
+    // --screen WxH: the device's screen in points (320x568 unless given).
+    int screenWidth = 320, screenHeight = 568;
+    // --start-time: where the manual clock of --fast starts, in seconds since 1970 (UTC).
+    std::optional<double> startTime;
 
     // Fills `options` from argv; on a bad line, false with `error` telling why.
     static bool parse(int argc, const char* const* argv, HostOptions& options, std::string& error);
     static const char* usage();
+    // "YYYY-MM-DDTHH:MM:SS" in UTC (a "Z" after it allowed), or whole seconds since 1970.
+    static std::optional<double> parseTime(const std::string& text);
 };

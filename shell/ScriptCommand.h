@@ -18,11 +18,23 @@ struct ScriptTarget {
 
 // One line of a host script.
 struct ScriptCommand {
-    enum class Action { Tap, Press, Swipe, Wait, Screenshot, ExpectToast, Background, Foreground, Install };
+    enum class Action {
+        Tap,
+        Press,
+        Swipe,
+        Wait,
+        Screenshot,
+        ExpectToast,
+        Background,
+        Foreground,
+        Install,
+        Answer
+    };
     Action action = Action::Wait;
     ScriptTarget target;                           // tap, press, swipe
     double seconds = 0;                            // press, wait
     ui::Direction direction = ui::Direction::Left; // swipe
-    std::string text;                              // screenshot file name, expected toast text, URL scheme
-    int line = 0;                                  // 1-based line in the script
+    std::string text;  // screenshot file name, expected toast text, URL scheme, answering service
+    std::string value; // answer: what the service answers next
+    int line = 0;      // 1-based line in the script
 };

@@ -137,6 +137,34 @@ bool parsePngName(const Token& t, std::string& name, std::string& error) {
     return true;
 }
 
+bool isWholeNumber(const std::string& s) {
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(s.c_str(), &end, 10);
+    return !s.empty() && *end == '\0' && errno != ERANGE && n >= INT32_MIN && n <= INT32_MAX;
+}
+
+// What a stand-in answers next: WeChat an error code, QQ a result text, the
+// share sheet an HTTP status, the update check "NO" or the update's address.
+bool parseAnswer(const Token& service, const Token& value, ScriptCommand& c, std::string& error) {
+    c.text = service.quoted ? "" : service.text;
+    c.value = value.text;
+    if (c.text == "wechat" || c.text == "share") {
+        if (isWholeNumber(c.value)) return true;
+        error = "bad " + c.text + " answer '" + c.value + "' (a whole number)";
+        return false;
+    }
+    if (c.text == "qq") return true;
+    if (c.text == "update") {
+        auto scheme = core::UrlOpener::schemeOf(c.value);
+        if (c.value == "NO" || (scheme && (*scheme == "http" || *scheme == "https"))) return true;
+        error = "bad update answer '" + c.value + "' (NO or an http(s) address)";
+        return false;
+    }
+    error = "no stand-in '" + service.text + "' answers (wechat, qq, share or update)";
+    return false;
+}
+
 bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error) {
     using A = ScriptCommand::Action;
     static const std::map<std::string, std::pair<A, size_t>> commands = {
@@ -148,7 +176,8 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
         {"expect-toast", {A::ExpectToast, 2}},
         {"background", {A::Background, 1}},
         {"foreground", {A::Foreground, 1}},
-        {"install", {A::Install, 2}}};
+        {"install", {A::Install, 2}},
+        {"answer", {A::Answer, 3}}};
     auto it = w[0].quoted ? commands.end() : commands.find(w[0].text);
     if (it == commands.end()) {
         error = "unknown command '" + w[0].text + "'";
@@ -164,7 +193,8 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
                                                        {A::ExpectToast, "expect-toast \"text\""},
                                                        {A::Background, "background"},
                                                        {A::Foreground, "foreground"},
-                                                       {A::Install, "install SCHEME"}};
+                                                       {A::Install, "install SCHEME"},
+                                                       {A::Answer, "answer wechat|qq|share|update VALUE"}};
         error = "expected: " + forms.at(c.action);
         return false;
     }
@@ -186,6 +216,8 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
     case A::Background:
     case A::Foreground:
         return true;
+    case A::Answer:
+        return parseAnswer(w[1], w[2], c, error);
     case A::Install:
         c.text = w[1].text;
         if (w[1].quoted || !core::UrlOpener::schemeOf(c.text + ":")) {

@@ -11,6 +11,10 @@
 //   background              foreground                (the user leaves the app, comes back)
 //   install SCHEME          (an app answering SCHEME:// is now on the device, e.g. one installed
 //                           from an offer's page while the user was away)
+//   answer wechat CODE      what the outside services answer from now on: WeChat's error code
+//   answer qq "RESULT"      (0 sent, -2 cancelled, -1 failed), QQ's result text ("0" sent, "-4"
+//   answer share STATUS     cancelled, "-1" failed), the share's HTTP status (200 a success) and
+//   answer update NO|URL    the update check (none, or a new version at the http(s) URL)
 // TARGET is an outlet name, "a shown text", #tag, action:SELECTOR (a
 // control that sends that action, e.g. action:FunnyVelnoritAction:) or
 // image:NAME (a button showing that image, e.g. image:WX_friend_btn1). Blank lines and lines

@@ -4,10 +4,14 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/services/HttpUploadClient.h"
+#include "platform/services/QQMessenger.h"
+#include "platform/services/ShareSheetService.h"
+#include "platform/services/WeChatMessenger.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
-#include "platform/ui/components/ToastView.h"
+#include "platform/ui/components/ToastLog.h"
 
 #include <algorithm>
 #include <chrono>
@@ -101,6 +105,9 @@ bool ScriptRunner::step(const ScriptCommand& c) {
         out_("> install " + c.text);
         core::UrlOpener::shared().addInstalledScheme(c.text);
         break;
+    case A::Answer:
+        answer(c);
+        break;
     }
     if (ok && !settle())
         return fail(c, "the app is still busy after " + seconds(options_.workerTimeout) + " s");
@@ -162,8 +169,23 @@ bool ScriptRunner::screenshot(const ScriptCommand& c) {
     return true;
 }
 
+void ScriptRunner::answer(const ScriptCommand& c) {
+    out_("> answer " + c.text + " " + (c.text == "qq" ? "\"" + c.value + "\"" : c.value));
+    if (c.text == "wechat") {
+        services::WeChatMessenger::shared().setResultCode(std::stoi(c.value));
+    } else if (c.text == "qq") {
+        services::QQMessenger::shared().setResult(c.value);
+    } else if (c.text == "share") {
+        services::ShareSheetService::shared().setAnswer({0, std::stoi(c.value)});
+    } else if (c.text == "update") {
+        nlohmann::json info = {{"update", "NO"}};
+        if (c.value != "NO") info = {{"update", "YES"}, {"path", c.value}};
+        services::AnalyticsService::shared().setUpdateInfo(info);
+    }
+}
+
 bool ScriptRunner::toastSeen(const std::string& text) {
-    auto log = ui::ToastView::log();
+    auto log = ui::ToastLog::entries();
     for (size_t i = toastCursor_; i < log.size(); ++i)
         if (log[i].text == text) {
             toastCursor_ = i + 1;

@@ -56,6 +56,7 @@ class ScriptRunner {
     std::shared_ptr<ui::View> coverOf(const std::shared_ptr<ui::View>& view) const;
     bool screenshot(const ScriptCommand& c);
     bool expectToast(const ScriptCommand& c);
+    void answer(const ScriptCommand& c);
     bool toastSeen(const std::string& text);
     void wait(double seconds);
     bool settle();

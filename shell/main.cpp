@@ -7,6 +7,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/TemporaryFiles.h"
+#include "platform/core/UrlOpener.h"
 #include "platform/core/WorkerThreads.h"
 #include "platform/media/AudioInput.h"
 #include "platform/media/AudioOutput.h"
@@ -15,8 +16,10 @@
 #include "platform/media/SdlAudioInput.h"
 #include "platform/media/SdlAudioOutput.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/WeChatMessenger.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationMain.h"
+#include "platform/ui/Screen.h"
 #include "shell/ActivityPrinter.h"
 #include "shell/HostOptions.h"
 #include "shell/ScriptParser.h"
@@ -94,6 +97,16 @@ bool readInputs(const HostOptions& options, Inputs& inputs) {
     return parsed.ok();
 }
 
+// The home as an absolute path, whatever the current folder: files the app
+// stores name their paths in full, and the picture cache takes only such.
+void useHome(const HostOptions& options) {
+    std::filesystem::path home =
+        options.home.empty() ? core::Paths::defaultHome() : std::filesystem::path(options.home);
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(home, ec);
+    core::Paths::setHome(ec ? home : absolute.lexically_normal());
+}
+
 // One process per home, for the process's life: two would overwrite each
 // other's recordings. The second one leaves the home as it found it.
 bool lockHome(int& status) {
@@ -153,13 +166,15 @@ int main(int argc, char** argv) {
     }
     Inputs inputs;
     if (!readInputs(options, inputs)) return kBadUse;
-    if (!options.home.empty()) core::Paths::setHome(options.home);
+    useHome(options);
     if (int status = 0; !lockHome(status)) return status;
     core::Paths::ensureStandardFolders();
     // A run killed part way leaves its temporary files; this process holds the home now.
     for (const auto& folder : {core::Paths::documents(), core::Paths::library(), core::Paths::tmp()})
         core::TemporaryFiles::removeLeftBelow(folder);
     useBundle(options);
+    ui::Screen::main().setBounds(
+        {0, 0, static_cast<double>(options.screenWidth), static_cast<double>(options.screenHeight)});
 
     WindowHost windowHost;
     if (!options.headless) {
@@ -167,15 +182,21 @@ int main(int argc, char** argv) {
             complain("velnorit: " + error + "; run without a window: velnorit --headless --script FILE");
             return kBadUse;
         }
+        // Web addresses the app opens (a download page, the update) go to the desktop's browser.
+        core::UrlOpener::shared().setHandler(core::UrlOpener::desktopOpener());
         if (!useSdlAudio(options.mic.empty()))
             complain("velnorit: no audio device, so no sound and a silent microphone; "
                      "with a sound file as the microphone: velnorit --headless --script FILE --mic FILE.wav");
     }
-    if (options.fast) core::ManualClock::install();
+    if (options.fast)
+        core::ManualClock::install(options.startTime.value_or(core::ManualClock::kDefaultStart));
     if (inputs.mic) media::AudioInput::setDefaultInput(inputs.mic);
 
     render::Renderer::install();
-    ActivityPrinter printer(say);
+    ActivityPrinter printer(say, !options.headless);
+    // Beside the messages sent, the calls to the outside services, in order.
+    printer.keepServiceCallsIn(services::WeChatMessenger::shared().outboxPath().parent_path() /
+                               "service-calls.jsonl");
 
     // The app launches inside velnoritMain; then this runs its main loop.
     ui::setMainLoopDriver([&]() -> int {

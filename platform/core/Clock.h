@@ -16,7 +16,7 @@ struct DateParts {
 // turns wall time into local calendar fields. The app uses the real clock;
 // tests install a manual one and move it forward themselves.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
 
     virtual double now() const = 0;      // monotonic seconds
@@ -31,12 +31,12 @@ public:
     static Clock& current();
     static void install(std::shared_ptr<Clock> clock);
 
-private:
+  private:
     int zoneOffset_ = 0;
 };
 
 class RealClock : public Clock {
-public:
+  public:
     RealClock();
     double now() const override;
     double wallTime() const override;
@@ -44,8 +44,11 @@ public:
 
 // A clock that only moves when told to. Wall time moves with it.
 class ManualClock : public Clock {
-public:
-    explicit ManualClock(double wallStart = 1800000000.0) : wall_(wallStart) {}
+  public:
+    // Where a manual clock starts unless told otherwise: 2027-01-15 08:00:00 UTC.
+    static constexpr double kDefaultStart = 1800000000.0;
+
+    explicit ManualClock(double wallStart = kDefaultStart) : wall_(wallStart) {}
 
     double now() const override;
     double wallTime() const override;
@@ -54,9 +57,9 @@ public:
     void setWallTime(double wall);
 
     // Installs a fresh manual clock as the process clock and returns it.
-    static std::shared_ptr<ManualClock> install(double wallStart = 1800000000.0);
+    static std::shared_ptr<ManualClock> install(double wallStart = kDefaultStart);
 
-private:
+  private:
     double now_ = 0;
     double wall_;
 };

@@ -1,9 +1,12 @@
 #include "platform/core/UrlOpener.h"
 
+#include "platform/core/Log.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
 #include <thread>
 
 extern char** environ;
@@ -110,7 +113,11 @@ UrlOpener::Handler UrlOpener::desktopOpener() {
         std::string arg = url;
         char* argv[] = {program.data(), arg.data(), nullptr};
         pid_t pid = 0;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return;
+        if (int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); error != 0) {
+            Log::warn(std::string(error == ENOENT ? "xdg-open is missing" : "xdg-open does not start") +
+                      ", so the address is not opened: " + Log::safeText(url));
+            return;
+        }
         // Reap the child without holding up the caller.
         std::thread([pid] {
             int status = 0;

@@ -46,7 +46,7 @@ class UrlOpener {
     static std::optional<std::string> schemeOf(const std::string& url);
     // A handler that gives http(s) URLs to the desktop's "xdg-open" (started
     // directly with the URL as its one argument, no shell). Other schemes are
-    // ignored.
+    // ignored. When xdg-open is missing, the log says so.
     static Handler desktopOpener();
 
   private:

@@ -145,6 +145,60 @@ cairo_t* scratchContext() {
     return scratch.cr;
 }
 
+// How many of the layout's lines end within `height` (at least one), and
+// the byte index where the first line that does not begins.
+struct Fit {
+    int lines = 0, total = 0;
+    size_t cut = 0;
+};
+Fit linesWithin(PangoLayout* l, double height) {
+    Fit fit;
+    fit.total = pango_layout_get_line_count(l);
+    PangoLayoutIter* it = pango_layout_get_iter(l);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        // Half a point of slack: boxes are sized from rounded measures.
+        bool fits = double(logical.y + logical.height) / PANGO_SCALE <= height + 0.5;
+        if (!fits && fit.lines > 0) {
+            fit.cut = size_t(pango_layout_iter_get_index(it));
+            break;
+        }
+        ++fit.lines;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    return fit;
+}
+
+// The end of the last whole UTF-8 character before `end`, blanks dropped.
+size_t trimmedEnd(const std::string& text, size_t end) {
+    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return end;
+}
+size_t previousCharacter(const std::string& text, size_t end) {
+    do
+        --end;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+    return end;
+}
+
+// A wrapped text taller than its box shows only the lines that fit, the last
+// one ending in an ellipsis. nullptr when the whole text fits.
+LayoutPtr fitToHeight(cairo_t* cr, const std::string& text, PangoLayout* full, const TextStyle& style,
+                      const ui::Rect& box) {
+    if (pango_layout_get_width(full) < 0 || logicalSize(full).height <= box.height() + 0.5)
+        return {nullptr, &g_object_unref};
+    const Fit fit = linesWithin(full, box.height());
+    if (fit.lines >= fit.total) return {nullptr, &g_object_unref};
+    size_t end = trimmedEnd(text, fit.cut);
+    while (true) {
+        auto layout = makeLayout(cr, text.substr(0, end) + "…", style, box.width());
+        if (end == 0 || pango_layout_get_line_count(layout.get()) <= fit.lines) return layout;
+        end = trimmedEnd(text, previousCharacter(text, end));
+    }
+}
+
 void setColor(cairo_t* cr, const ui::Color& c) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
@@ -176,6 +230,7 @@ ui::Size TextLayout::measure(const std::string& text, const TextStyle& style, do
 void TextLayout::draw(cairo_t* cr, const std::string& text, const TextStyle& style, const ui::Rect& box) {
     if (text.empty() || box.width() <= 0) return;
     auto layout = makeLayout(cr, text, style, box.width());
+    if (auto fitted = fitToHeight(cr, text, layout.get(), style, box)) layout = std::move(fitted);
     PangoLayout* l = layout.get();
     ui::Size size = logicalSize(l);
     double x = box.x();

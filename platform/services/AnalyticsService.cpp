@@ -1,6 +1,7 @@
 #include "platform/services/AnalyticsService.h"
 
 #include "platform/services/StandInLog.h"
+#include "platform/services/StandInSetting.h"
 
 #include "platform/core/Json.h"
 #include "platform/core/Queue.h"
@@ -77,12 +78,11 @@ void AnalyticsService::reportAppVersion(const std::string& version) {
 }
 
 void AnalyticsService::promptForUpdate() {
-    nlohmann::json info;
     {
         std::lock_guard lock(mutex_);
         record("promptForUpdate");
-        info = updateInfo_;
     }
+    nlohmann::json info = updateInfo();
     if (textOf(info, "update", "NO") != "YES") return;
     core::Queue::main()->async([this, info] {
         auto delegate = std::make_shared<UpdatePromptDelegate>(textOf(info, "path", ""));
@@ -97,12 +97,11 @@ void AnalyticsService::promptForUpdate() {
 }
 
 void AnalyticsService::requestUpdateInfo(UpdateCallback callback) {
-    nlohmann::json info;
     {
         std::lock_guard lock(mutex_);
         record("requestUpdateInfo");
-        info = updateInfo_;
     }
+    nlohmann::json info = updateInfo();
     if (!callback) return;
     core::Queue::main()->async([callback = std::move(callback), info] { callback(info); });
 }
@@ -110,6 +109,16 @@ void AnalyticsService::requestUpdateInfo(UpdateCallback callback) {
 void AnalyticsService::setOnlineParams(nlohmann::json table) {
     std::lock_guard lock(mutex_);
     serverParams_ = table.is_object() ? std::move(table) : nlohmann::json::object();
+}
+
+nlohmann::json AnalyticsService::updateInfo() const {
+    std::optional<nlohmann::json> info;
+    {
+        std::lock_guard lock(mutex_);
+        info = updateInfo_;
+    }
+    if (!info) info = StandInSetting::object("analytics.updateInfo");
+    return info ? *info : nlohmann::json{{"update", "NO"}};
 }
 
 void AnalyticsService::setUpdateInfo(nlohmann::json info) {
@@ -138,7 +147,7 @@ void AnalyticsService::reset() {
     version_.clear();
     serverParams_.reset();
     params_ = nlohmann::json::object();
-    updateInfo_ = {{"update", "NO"}};
+    updateInfo_.reset();
     log_.clear();
     promptDelegate_.reset();
 }

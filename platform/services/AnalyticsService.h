@@ -39,9 +39,12 @@ class AnalyticsService {
     void requestUpdateInfo(UpdateCallback callback);
 
     // Configuration: the server's parameter table (a JSON object; until one is
-    // set, the setting "analytics.onlineParams") and update information.
+    // set, the setting "analytics.onlineParams") and update information
+    // (until set, the setting "analytics.updateInfo", else {"update": "NO"};
+    // {"update": "YES", "title", "update_log", "path"} offers one).
     void setOnlineParams(nlohmann::json table);
     void setUpdateInfo(nlohmann::json info);
+    nlohmann::json updateInfo() const;
 
     std::vector<std::string> log() const;
     std::string appKey() const;
@@ -56,7 +59,7 @@ class AnalyticsService {
     std::string appKey_, version_;
     std::optional<nlohmann::json> serverParams_;
     nlohmann::json params_ = nlohmann::json::object();
-    nlohmann::json updateInfo_ = {{"update", "NO"}};
+    std::optional<nlohmann::json> updateInfo_;
     std::vector<std::string> log_;
     std::shared_ptr<ui::AlertViewDelegate> promptDelegate_;
 };

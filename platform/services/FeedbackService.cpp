@@ -4,6 +4,7 @@
 #include "platform/core/Queue.h"
 #include "platform/services/FeedbackScreen.h"
 #include "platform/services/StandInLog.h"
+#include "platform/services/StandInSetting.h"
 #include "platform/ui/NavigationController.h"
 
 namespace services {
@@ -16,6 +17,7 @@ FeedbackService& FeedbackService::shared() {
 void FeedbackService::reset() {
     std::lock_guard lock(mutex_);
     newReplies_ = nlohmann::json::array();
+    configuredRepliesSeen_ = false;
     postError_.reset();
     log_.clear();
     posts_.clear();
@@ -29,10 +31,14 @@ void FeedbackService::record(const std::string& call, const std::string& appKey)
 }
 
 void FeedbackService::checkNewReplies(const std::string& appKey) {
+    auto configured = StandInSetting::array("feedback.newReplies");
     nlohmann::json userInfo;
     {
         std::lock_guard lock(mutex_);
         record("checkNewReplies", appKey);
+        // The configured replies are new to the first check of the process only.
+        if (newReplies_.empty() && configured && !configuredRepliesSeen_) newReplies_ = *configured;
+        configuredRepliesSeen_ = true;
         if (!newReplies_.empty()) userInfo = {{"newReplies", newReplies_}};
         newReplies_ = nlohmann::json::array();
     }

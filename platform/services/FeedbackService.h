@@ -59,7 +59,9 @@ class FeedbackService {
     std::optional<FeedbackError> post(const std::string& appKey, const std::string& text);
 
     // Configuration: the replies that the next check finds (an array of
-    // {"datetime", "content"}), and the failure of later posts (none: they succeed).
+    // {"datetime", "content"}; until set, the first check of the process
+    // finds those of the setting "feedback.newReplies"), and the failure of
+    // later posts (none: they succeed).
     void setNewReplies(nlohmann::json replies);
     void setPostError(std::optional<FeedbackError> error);
 
@@ -78,6 +80,7 @@ class FeedbackService {
 
     mutable std::mutex mutex_;
     nlohmann::json newReplies_ = nlohmann::json::array();
+    bool configuredRepliesSeen_ = false;
     std::optional<FeedbackError> postError_;
     std::vector<std::string> log_;
     std::vector<Post> posts_;

@@ -1,6 +1,7 @@
 #include "platform/services/QQMessenger.h"
 
 #include "platform/core/Md5.h"
+#include "platform/services/StandInSetting.h"
 
 namespace services {
 
@@ -37,12 +38,13 @@ int QQMessenger::sendAudioMessage(const QQAudioMessage& message) {
     case Refusal::None:
         break;
     }
-    std::string result;
+    std::optional<std::string> chosen;
     {
         std::lock_guard lock(mutex_);
         sent_.push_back(message);
-        result = result_;
+        chosen = result_;
     }
+    std::string result = chosen ? *chosen : StandInSetting::text("qq.result").value_or("0");
     deliver(message.toJson(),
             MessengerUrl{urlScheme(), "response", {{"kind", "sendMessage"}, {"result", result}}}.text());
     return kSent;
@@ -75,7 +77,7 @@ std::vector<QQAudioMessage> QQMessenger::sentMessages() const {
 void QQMessenger::reset() {
     resetStandIn();
     std::lock_guard lock(mutex_);
-    result_ = "0";
+    result_.reset();
     sent_.clear();
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ class QQMessenger : public MessengerStandIn {
     // delegate then hears the response.
     bool routeOpenURL(const std::string& url, MessengerDelegate* delegate);
 
-    // The result text of the answers to the next sends ("0" sent, "-4" cancelled).
+    // The result text of the answers to the next sends: "0" sent, "-4"
+    // cancelled, another number (say "-1") failed. Until one is set, the
+    // setting "qq.result", else "0".
     void setResult(const std::string& result);
 
     std::vector<QQAudioMessage> sentMessages() const;
@@ -49,7 +52,7 @@ class QQMessenger : public MessengerStandIn {
   private:
     QQMessenger();
 
-    std::string result_ = "0";
+    std::optional<std::string> result_;
     std::vector<QQAudioMessage> sent_;
 };
 

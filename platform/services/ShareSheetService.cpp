@@ -3,6 +3,7 @@
 #include "platform/core/Queue.h"
 #include "platform/services/ShareSheetView.h"
 #include "platform/services/StandInLog.h"
+#include "platform/services/StandInSetting.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -108,13 +109,14 @@ void ShareSheetService::closeSheet(const std::string& platform) {
         return;
     }
     if (auto d = delegate.lock()) d->shareDidSelectPlatform(platform);
+    const Answer configured = answerFromSettings();
     ShareResponse response;
     {
         std::lock_guard lock(mutex_);
         record("share " + platform);
         std::string text = lastShare_ ? lastShare_->text : "";
         shares_.emplace_back(platform, text);
-        Answer answer = answerFor(platform);
+        Answer answer = answerFor(platform).value_or(configured);
         response = {answer.kind, answer.statusCode, {{platform, text}}};
     }
     core::Queue::main()->async([delegate, response, closedKind] {
@@ -142,9 +144,16 @@ std::shared_ptr<ShareSheetView> ShareSheetService::visibleSheet() const {
     return sheet_;
 }
 
-ShareSheetService::Answer ShareSheetService::answerFor(const std::string& platform) const {
+std::optional<ShareSheetService::Answer> ShareSheetService::answerFor(const std::string& platform) const {
     auto it = platformAnswers_.find(platform);
     return it != platformAnswers_.end() ? it->second : answer_;
+}
+
+ShareSheetService::Answer ShareSheetService::answerFromSettings() {
+    Answer answer;
+    answer.kind = StandInSetting::integer("share.responseKind").value_or(answer.kind);
+    answer.statusCode = StandInSetting::integer("share.statusCode").value_or(answer.statusCode);
+    return answer;
 }
 
 void ShareSheetService::setAnswer(Answer answer) {
@@ -201,7 +210,7 @@ void ShareSheetService::reset() {
         log_.clear();
         lastShare_.reset();
         shares_.clear();
-        answer_ = {};
+        answer_.reset();
         platformAnswers_.clear();
         closedViewKind_ = 0;
     }

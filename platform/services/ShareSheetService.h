@@ -67,7 +67,9 @@ class ShareSheetService {
     std::shared_ptr<ShareSheetView> visibleSheet() const;
 
     // Configuration: the answer to a share on any platform, or on one, and
-    // the kind of view reported when the sheet closes (0 by default).
+    // the kind of view reported when the sheet closes (0 by default). Until
+    // an answer is set, the settings "share.statusCode" (200) and
+    // "share.responseKind" (0) give it.
     void setAnswer(Answer answer);
     void setAnswerForPlatform(const std::string& platform, Answer answer);
     void setClosedViewKind(int kind);
@@ -87,14 +89,15 @@ class ShareSheetService {
     ShareSheetService() = default;
     void record(const std::string& call);
     void closeSheet(const std::string& platform);
-    Answer answerFor(const std::string& platform) const;
+    std::optional<Answer> answerFor(const std::string& platform) const;
+    static Answer answerFromSettings();
 
     mutable std::mutex mutex_;
     std::string appKey_, weChatAppId_, weChatUrl_;
     std::vector<std::string> log_;
     std::optional<Share> lastShare_;
     std::vector<std::pair<std::string, std::string>> shares_;
-    Answer answer_;
+    std::optional<Answer> answer_;
     std::map<std::string, Answer> platformAnswers_;
     int closedViewKind_ = 0;
     // Main thread only.

@@ -25,7 +25,7 @@ void VideoAdNetworkA::startVideoNetwork(const std::string& appId) {
         record("start: already started");
         return;
     }
-    record(appId.empty() ? "start without an id" : "start " + appId);
+    record(appId.empty() ? "start without an id" : "start", appId);
     cancelRequests();
     appId_ = appId;
     started_ = !appId.empty();

@@ -20,7 +20,7 @@ void VideoAdNetworkB::startVideoNetwork(const std::string& gameId,
         record("start: already started");
         return;
     }
-    record(gameId.empty() ? "start without an id" : "start " + gameId);
+    record(gameId.empty() ? "start without an id" : "start", gameId);
     cancelRequests();
     gameId_ = gameId;
     started_ = true;

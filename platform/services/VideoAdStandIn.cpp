@@ -2,6 +2,7 @@
 
 #include "platform/core/Queue.h"
 #include "platform/core/Settings.h"
+#include "platform/services/StandInLog.h"
 #include "platform/services/StandInVideoView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -38,6 +39,11 @@ std::optional<bool> boolSetting(const std::string& key) {
 
 VideoAdStandIn::VideoAdStandIn(std::string prefix, std::string network)
     : prefix_(std::move(prefix)), network_(std::move(network)) {}
+
+void VideoAdStandIn::record(const std::string& call, const std::string& id) {
+    log_.push_back(id.empty() ? call : call + " " + id);
+    StandInLog::record(network_, call);
+}
 
 void VideoAdStandIn::setFillRate(std::optional<double> rate) {
     fill_ = rate;

@@ -40,7 +40,9 @@ class VideoAdStandIn {
     VideoAdStandIn(std::string prefix, std::string network);
     virtual ~VideoAdStandIn() = default;
 
-    void record(const std::string& call) { log_.push_back(call); }
+    // Logs a call here and in the shared stand-in log; `id` (the network's
+    // application id) only in this network's own log.
+    void record(const std::string& call, const std::string& id = "");
     // Asks for an ad after the load delay; `done(filled)` runs then, unless
     // `cancelRequests` came first. An unfilled request is asked again after
     // the retry delay when `retry` is set.

@@ -1,6 +1,7 @@
 #include "platform/services/WeChatMessenger.h"
 
 #include "platform/services/MessengerUrl.h"
+#include "platform/services/StandInSetting.h"
 #include "platform/ui/Image.h"
 
 #include <cctype>
@@ -51,12 +52,13 @@ std::string WeChatMessenger::urlScheme() const {
 
 bool WeChatMessenger::sendMusicMessage(const WeChatMusicMessage& message) {
     if (checkSend("sendMusicMessage") != Refusal::None) return false;
-    int code = 0;
+    std::optional<int> chosen;
     {
         std::lock_guard lock(mutex_);
         sent_.push_back(message);
-        code = resultCode_;
+        chosen = resultCode_;
     }
+    int code = chosen ? *chosen : StandInSetting::integer("wechat.result").value_or(0);
     MessengerUrl answerUrl{
         urlScheme(),
         "response",
@@ -103,7 +105,7 @@ std::vector<WeChatMusicMessage> WeChatMessenger::sentMessages() const {
 void WeChatMessenger::reset() {
     resetStandIn();
     std::lock_guard lock(mutex_);
-    resultCode_ = 0;
+    resultCode_.reset();
     sent_.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ class WeChatMessenger : public MessengerStandIn {
     // (scheme "wx" + the registered id); the delegate then hears the request or response.
     bool routeOpenURL(const std::string& url, MessengerDelegate* delegate);
 
-    // Error code of the answers to the next sends (0 sent, -2 cancelled, ...).
+    // Error code of the answers to the next sends (0 sent, -2 cancelled, -1
+    // failed, ...). Until one is set, the setting "wechat.result", else 0.
     void setResultCode(int code);
 
     std::vector<WeChatMusicMessage> sentMessages() const;
@@ -55,7 +57,7 @@ class WeChatMessenger : public MessengerStandIn {
   private:
     WeChatMessenger();
 
-    int resultCode_ = 0;
+    std::optional<int> resultCode_;
     std::vector<WeChatMusicMessage> sent_;
 };
 

@@ -62,6 +62,8 @@ class LaunchTest : public testsupport::AppBoot {};
 TEST_F(LaunchTest, StepsRunInOrder) {
     std::vector<Snapshot> snapshots;
     services::StandInLog::setObserver([&](const services::StandInLog::Entry& e) {
+        // The video networks start later, from the SDK's preload on the main queue.
+        if (e.service.rfind("VideoAdNetwork", 0) == 0) return;
         snapshots.push_back(snapshot(e.service + " " + e.call));
     });
     // The facade asks for this optional module as it starts.

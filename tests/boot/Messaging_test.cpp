@@ -46,8 +46,8 @@ class MessagingTest : public testsupport::AppBoot {
 
 // Each send's answer comes back through the app's URL and ends in a toast;
 // a successful WeChat send asks for a full-screen ad below 600 points, or
-// earns the daily share award once the share row was used; a successful QQ
-// send always asks for one.
+// earns the daily share award once the share row was used (its toast then
+// sits below the award's alert); a successful QQ send always asks for one.
 TEST_F(MessagingTest, SendResultsGiveToastsAdsAndTheShareAward) {
     struct Row {
         Messenger messenger;
@@ -100,7 +100,9 @@ TEST_F(MessagingTest, SendResultsGiveToastsAdsAndTheShareAward) {
         auto toasts = ui::ToastView::log();
         ASSERT_EQ(toasts.size(), 1u);
         EXPECT_EQ(toasts[0].text, row.toast);
-        EXPECT_EQ(toasts[0].gravity, ui::ToastGravity::Center);
+        // Below the share award's alert, so that neither covers the other; else centred.
+        EXPECT_EQ(ui::AlertView::visibleAlerts().size(), row.award > 0 ? 1u : 0u);
+        EXPECT_EQ(toasts[0].gravity, row.award > 0 ? ui::ToastGravity::Bottom : ui::ToastGravity::Center);
         EXPECT_EQ(toasts[0].durationMs, 3000);
         EXPECT_EQ(adsAsked() - ads, row.adAsked ? 1u : 0u);
         EXPECT_EQ(CommentSlove::scroes(), row.balance + row.award);

@@ -16,6 +16,8 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/StandInVideoView.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -24,6 +26,7 @@
 #include "tests/support/ScreenshotFolder.h"
 #include "tools/standins/StandInServers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -93,6 +96,13 @@ class EndToEnd : public testsupport::AppBoot {
             shown.push_back(a->title() + "|" + a->message());
         return shown;
     }
+    // A decoded picture of some size is shown in `view` or below it.
+    static bool showsPicture(const std::shared_ptr<ui::View>& view) {
+        auto image = std::dynamic_pointer_cast<ui::ImageView>(view);
+        if (image && !image->isHidden() && image->image() && image->image()->size().width > 0) return true;
+        const auto& subviews = view->subviews();
+        return std::any_of(subviews.begin(), subviews.end(), showsPicture);
+    }
     static std::string pointsText(MoreViewController& more) {
         more.mainTableView->scrollToRowAtIndexPath({0, 1}, ui::TableViewScrollPosition::Middle, false);
         auto label = more.pointsLabel();
@@ -127,23 +137,68 @@ TEST_F(EndToEnd, VideoEndingWithItsRewardUnlocksOneMorePack) {
     EXPECT_EQ(library->numOfList(), 5);
 }
 
-// A skipped video of network B earns nothing: no alert, still four packs.
-// (Network A reports every close as watched.)
-TEST_F(EndToEnd, SkippedVideoUnlocksNothing) {
-    TolvekSDKRandom::setSourceForTesting([] { return 99L; }); // past A's share: network B plays
-    setenv("VELNORIT_VIDEONETWORKB_SKIP", "1", 1);
+// The video button keeps its place over the library's lower left corner, and
+// no control stays under it: the left list scrolls its last rows clear of the
+// button and its caption, and the recorder opened from the library has no
+// button over its controls.
+TEST_F(EndToEnd, NoControlStaysUnderTheVideoButton) {
+    VideoUnlockCounter::store(3);
     ASSERT_TRUE(play("tap action:FunnyVelnoritAction:\n"
-                     "wait 1\n"
-                     "tap #999\n"
-                     "wait 7\n"));
+                     "wait 2\n"
+                     "swipe listTableView up\n"
+                     "wait 2\n"
+                     "screenshot e2e-library-scrolled.png\n"
+                     "tap \"节日欢乐\"\n"
+                     "wait 1\n"));
     auto library = std::dynamic_pointer_cast<FunnySoundViewController>(topScreen());
     ASSERT_TRUE(library);
-    EXPECT_FALSE(shown<services::StandInVideoView>());
-    EXPECT_TRUE(alerts().empty());
-    EXPECT_EQ(VideoUnlockCounter::value(), 0);
-    EXPECT_EQ(library->visiblePackCount(), 4);
-    unsetenv("VELNORIT_VIDEONETWORKB_SKIP");
-    TolvekSDKRandom::setSourceForTesting({});
+    EXPECT_EQ(library->numOfList(), 7);
+    auto button = TolvekSDKVideoExtend::defaultExtend()->adTouch();
+    ASSERT_TRUE(button);
+    ui::Rect screen = ui::Application::shared().keyWindow()->bounds();
+    EXPECT_EQ(button->center(), ui::Point(screen.width() * 0.1f, screen.height() * 0.9f));
+    ASSERT_TRUE(play("tap \"我的录音\"\nwait 1\n"));
+    EXPECT_EQ(library->numOfList(), 8);
+
+    ASSERT_TRUE(play("tap action:turnToChangeView:\n"
+                     "wait 2\n"
+                     "screenshot e2e-recorder-from-library.png\n"));
+    EXPECT_FALSE(TolvekSDKVideoExtend::defaultExtend()->adTouch());
+    ASSERT_TRUE(play("tap saveButton\n"
+                     "tap sendButton\n"
+                     "press startRecordButton 2\n"
+                     "wait 2\n"));
+    // Back in a library, the button is there again.
+    ASSERT_TRUE(play("tap action:funnySoundAction:\nwait 2\n"));
+    ASSERT_TRUE(TolvekSDKVideoExtend::defaultExtend()->adTouch());
+}
+
+// A skipped video earns nothing, on either network: no alert, still four packs.
+TEST_F(EndToEnd, SkippedVideoUnlocksNothing) {
+    // Below the stand-in's 50 % share for network A, network A plays; above it, B.
+    for (auto [draw, skip] : {std::pair<long, const char*>{0, "VELNORIT_VIDEONETWORKA_SKIP"},
+                              std::pair<long, const char*>{99, "VELNORIT_VIDEONETWORKB_SKIP"}}) {
+        SCOPED_TRACE(skip);
+        TolvekSDKRandom::setSourceForTesting([draw] { return draw; });
+        setenv(skip, "1", 1);
+        ASSERT_TRUE(play("tap action:FunnyVelnoritAction:\n"
+                         "wait 1\n"
+                         "tap #999\n"
+                         "wait 0.5\n"));
+        EXPECT_TRUE(shown<services::StandInVideoView>()); // skipped after a second
+        ASSERT_TRUE(play("wait 6\n"
+                         "expect-toast \"跳过视频无法获得奖励!\"\n"));
+        auto library = std::dynamic_pointer_cast<FunnySoundViewController>(topScreen());
+        ASSERT_TRUE(library);
+        EXPECT_FALSE(shown<services::StandInVideoView>());
+        EXPECT_TRUE(alerts().empty());
+        EXPECT_EQ(VideoUnlockCounter::value(), 0);
+        EXPECT_EQ(library->visiblePackCount(), 4);
+        unsetenv(skip);
+        TolvekSDKRandom::setSourceForTesting({});
+        // The cooldown ends and the next network has loaded before the next round.
+        ASSERT_TRUE(play("wait 61\ntap action:goBackAction:\nwait 1\n"));
+    }
 }
 
 // Home's wall button opens the wall with the stand-in's apps, in its order.
@@ -163,7 +218,19 @@ TEST_F(EndToEnd, HomeWallButtonOpensTheWallWithTheStandInsApps) {
     })) << ::testing::PrintToString(tiles);
     EXPECT_EQ(tiles, (std::vector<std::string>{"节拍大师", "单词卡片", "天气小助手", "拼图乐园", "跑酷达人",
                                                "消消乐", "记账本", "涂鸦板"}));
-    EXPECT_EQ(wall->viewWithTag(Wall::kBannerTag)->subviews().size(), 2u);
+    // Each tile and banner page shows its picture, and the wall lies on the screen.
+    for (int tag : {Wall::kGoodRowTag, Wall::kHotRowTag})
+        for (const auto& tile : wall->viewWithTag(tag)->subviews())
+            EXPECT_TRUE(showsPicture(tile));
+    auto banners = wall->viewWithTag(Wall::kBannerTag)->subviews();
+    EXPECT_EQ(std::count_if(banners.begin(), banners.end(), showsPicture), 2);
+    EXPECT_FALSE(wall->isHidden());
+    EXPECT_EQ(wall->alpha(), 1);
+    ui::Rect onScreen = wall->convertRectTo(wall->bounds(), nullptr);
+    ui::Rect screen = ui::Application::shared().keyWindow()->bounds();
+    EXPECT_GT(onScreen.width(), screen.width() * 0.7);
+    EXPECT_GT(onScreen.height(), screen.height() * 0.5);
+    EXPECT_TRUE(screen.contains(onScreen.center()));
     ASSERT_TRUE(play("screenshot e2e-wall.png\n"));
 }
 
@@ -188,6 +255,85 @@ TEST_F(EndToEnd, OfferInstalledWhileAwayIsAwardedOnce) {
 
     ASSERT_TRUE(play("tap \"确定\"\nbackground\nwait 30\nforeground\nwait 1\n"));
     EXPECT_EQ(CommentSlove::scroes(), StandInServers::kOfferPoints);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+// With no more videos to be had, the SDK's own toasts say why a tap plays
+// nothing: first the cooldown after a video, then the empty networks once
+// both have played the video they had.
+TEST_F(EndToEnd, TheSdksToastsSayWhyNoVideoPlays) {
+    setenv("VELNORIT_VIDEONETWORKA_FILL", "0", 1);
+    setenv("VELNORIT_VIDEONETWORKB_FILL", "0", 1);
+    auto played = play("tap action:FunnyVelnoritAction:\n"
+                       "wait 1\n"
+                       "tap #999\n"
+                       "wait 7\n"
+                       "tap \"确定\"\n"
+                       "tap #999\n"
+                       "expect-toast \"倒计时结束后方可再次观看!\"\n"
+                       // The other network's video, loaded at launch.
+                       "wait 60\n"
+                       "tap #999\n"
+                       "wait 7\n"
+                       "tap \"确定\"\n"
+                       "wait 60\n"
+                       "tap #999\n"
+                       "expect-toast \"暂时没有可播放的视频!\"\n");
+    unsetenv("VELNORIT_VIDEONETWORKA_FILL");
+    unsetenv("VELNORIT_VIDEONETWORKB_FILL");
+    ASSERT_TRUE(played);
+    EXPECT_FALSE(shown<services::StandInVideoView>());
+}
+
+// A script chooses what the messengers answer; a cancel or a failure comes
+// back through the app's own URL routing to its toast, and only a success
+// asks for a full-screen ad.
+TEST_F(EndToEnd, ScriptedMessengerAnswersEndInTheAppsToasts) {
+    struct Case {
+        std::string answer, button, toast;
+        bool ad;
+    };
+    const Case cases[] = {
+        {"answer wechat -2", "image:WX_friend_btn1", "取消发送", false},
+        {"answer wechat -1", "image:WX_friend_btn1", "发送失败", false},
+        {"answer wechat 0", "image:WX_friend_btn1", "发送成功", true},
+        {"answer qq \"-4\"", "image:QQ01", "取消发送!", false},
+        {"answer qq \"-1\"", "image:QQ01", "发送失败!", false},
+    };
+    ASSERT_TRUE(play("tap action:FunnyVelnoritAction:\nwait 2\n"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        size_t before = standInCalls().size();
+        ASSERT_TRUE(play(c.answer + "\ntap action:show\nwait 1\ntap " + c.button +
+                         "\nwait 3\nexpect-toast \"" + c.toast + "\"\n"));
+        auto calls = standInCalls(before);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "AdMediation showMediationInterstitial YES"),
+                  c.ad ? 1 : 0);
+    }
+}
+
+// The update check answers as a script says: an update brings the
+// analytics service's prompt, whose button opens the new version's page;
+// none brings the app's own toast.
+TEST_F(EndToEnd, TheUpdateCheckShowsItsPromptOrSaysThereIsNone) {
+    ASSERT_TRUE(play("answer update https://apps.example/velnorit-2\n"
+                     "tap action:aboutAction:\n"
+                     "wait 1\n"
+                     "tap \"检查更新\"\n"
+                     "wait 1\n"));
+    auto prompts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0]->title(), "发现新版本");
+    ASSERT_EQ(prompts[0]->numberOfButtons(), 2);
+    EXPECT_EQ(prompts[0]->buttonTitleAtIndex(0), "以后再说");
+    EXPECT_EQ(prompts[0]->buttonTitleAtIndex(1), "立即更新");
+    ASSERT_TRUE(play("tap \"立即更新\"\n"
+                     "answer update NO\n"
+                     "tap \"检查更新\"\n"
+                     "expect-toast \"已经是最新版本啦\"\n"));
+    auto opened = core::UrlOpener::shared().requests();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().url, "https://apps.example/velnorit-2");
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 

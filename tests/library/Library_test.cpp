@@ -412,16 +412,34 @@ TEST_F(LibraryTest, SendingFromTheRecentListRedrawsIt) {
     EXPECT_EQ(RecentVoices::load(), json::array({a}));
 }
 
-TEST_F(LibraryTest, NoFileServerAnswerSendsNothing) {
-    server.script(testsupport::ScriptedReply::json("{\"message\":\"DENIED\"}"));
+// A voice whose message does not go out (the file server refuses it, WeChat
+// is missing) is sent to nobody and stays out of the recent list.
+TEST_F(LibraryTest, AVoiceNotSentStaysOutOfTheRecentList) {
     auto screen = open();
-    auto cell = contentCell(*screen, 0);
-    ASSERT_TRUE(driver.tap(cell->shareBtn));
-    advance(0.5);
-    ASSERT_TRUE(driver.tap(cell->alradiaMenu()->itemButtons()[1]));
-    ASSERT_TRUE(runUntil([this] { return !hudShown(); }));
-    EXPECT_TRUE(wechatOutbox().empty());
-    EXPECT_EQ(toasts(), std::vector<std::string>{"网络不给力，请稍后再试"});
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused upload" : "WeChat missing");
+        ui::ToastView::clearLog();
+        server.script(refused ? std::optional(testsupport::ScriptedReply::json("{\"message\":\"DENIED\"}"))
+                              : std::nullopt);
+        wechat().setInstalled(refused);
+        auto cell = contentCell(*screen, 0);
+        ASSERT_TRUE(driver.tap(cell->shareBtn));
+        advance(0.5);
+        ASSERT_TRUE(cell->alradiaMenu()->isOpen());
+        const size_t uploads = server.uploads().size();
+        ASSERT_TRUE(driver.tap(cell->alradiaMenu()->itemButtons()[1]));
+        ASSERT_TRUE(runUntil([this] { return !hudShown(); }));
+        EXPECT_EQ(server.uploads().size(), uploads + 1);
+        EXPECT_TRUE(wechatOutbox().empty());
+        if (refused) {
+            EXPECT_EQ(toasts(), std::vector<std::string>{"网络不给力，请稍后再试"});
+        } else {
+            ASSERT_TRUE(topAlert());
+            ASSERT_TRUE(driver.pressAlertButton(topAlert()->buttonTitleAtIndex(0)));
+        }
+        EXPECT_EQ(RecentVoices::load(), json::array());
+        EXPECT_EQ(screen->useArr(), json::array());
+    }
 }
 
 // Rows past the play-state table count as idle, and short saved names are

@@ -74,6 +74,24 @@ TEST_F(RecentVoicesTest, AStoredListLongerThanTenIsCutToTen) {
     EXPECT_EQ(RecentVoices::load(), json::array());
 }
 
+// A stored list may hold a name twice: sending that voice again drops the
+// later copy and keeps the earlier one behind the new head.
+TEST_F(RecentVoicesTest, ARepeatedNameLosesItsLastCopy) {
+    testsupport::TempHome home;
+    json first = voice(1), last = voice(1);
+    first["mp3"] = "/m/1-first";
+    last["mp3"] = "/m/1-last";
+    core::UserDefaults::standardUserDefaults().setObject(RecentVoices::kKey,
+                                                         json::array({first, voice(2), last, voice(3)}));
+    json again = voice(1);
+    again["mp3"] = "/m/1-again";
+    RecentVoices::putFirst(again);
+    json list = RecentVoices::load();
+    EXPECT_EQ(names(list), (std::vector<std::string>{"v1", "v1", "v2", "v3"}));
+    EXPECT_EQ(list[0]["mp3"], "/m/1-again");
+    EXPECT_EQ(list[1]["mp3"], "/m/1-first");
+}
+
 TEST_F(SavedRecordingListTest, NewestFirstByNameAndDeletesOnlyItsOwnFiles) {
     testsupport::TempHome home;
     fs::path folder = SavedRecording::folder();

@@ -1,6 +1,16 @@
 #include "platform/core/UrlOpener.h"
 
+#include "platform/core/Files.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempHome.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 using namespace core;
 
@@ -45,4 +55,33 @@ TEST(UrlOpenerTest, OpenRecordsEveryRequestAndHandsOnlyOpenableOnes) {
     opener.clearRequests();
     EXPECT_TRUE(opener.requests().empty());
     EXPECT_EQ(UrlOpener::schemeOf("Tencent1000000000://x"), "tencent1000000000");
+}
+
+// The desktop's opener is started without a shell, with a web address as its
+// one argument; other schemes never reach it. When it is missing, the log
+// says so.
+TEST(UrlOpenerTest, TheDesktopOpenerGetsWebAddressesOnlyEachAsOneArgument) {
+    testsupport::TempHome tmp;
+    const auto bin = tmp.path() / "bin", seen = tmp.path() / "seen";
+    ASSERT_TRUE(Files::createFolder(bin));
+    ASSERT_TRUE(Files::writeAtomic(bin / "xdg-open",
+                                   "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> '" + seen.string() + "'\n"));
+    ASSERT_EQ(::chmod((bin / "xdg-open").c_str(), 0755), 0);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+    auto open = UrlOpener::desktopOpener();
+    for (const char* url : {"starrun://", "javascript:alert(1)", "file:///etc/passwd", "-x http://a.example/",
+                            "https://a.example/a b;touch x"})
+        open(url);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Files::read(seen) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // nothing else comes
+    EXPECT_EQ(Files::read(seen).value_or(""), "1|https://a.example/a b;touch x|");
+
+    testsupport::LogCapture log;
+    setenv("PATH", tmp.path().c_str(), 1); // no xdg-open there
+    open("https://a.example/");
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(log.linesFrom("xdg-open is missing").size(), 1u);
 }

@@ -1,7 +1,5 @@
 #include "tests/points/PointsFixture.h"
 
-#include <climits>
-
 namespace {
 
 class AwardsTest : public PointsTest {};
@@ -129,7 +127,27 @@ TEST_F(AwardsTest, AwardOfNoOrNegativePointsIsRefusedAndLeavesTheKeyFree) {
     EXPECT_FLOAT_EQ(balance(), 5);
 }
 
-TEST(PendingRewardPoints, OutsidePointsAreUsedOnlyWhenPositiveAndWithinAnInt) {
+// The balance is a float: it stops at 2^24, below which it holds every whole
+// number, and the alert names what it gained.
+TEST_F(AwardsTest, TheBalanceStopsWhereAFloatStillHoldsEveryWholeNumber) {
+    const int max = CommentSlove::kMaxBalance;
+    CommentSlove::sloveScroesWithAssessAndMarks("too much", max + 1);
+    EXPECT_EQ(alertCount(), 0u);
+    EXPECT_FALSE(defaults().dateForKey("too much"));
+
+    defaults().setFloat("adWallScroes", float(max - 100));
+    CommentSlove::sloveScroesWithAssessAndMarks("offer", 99);
+    expectGainAlert(99);
+    CommentSlove::sloveScroesWithAssessAndMarks("other offer", 50);
+    expectGainAlert(1);
+    EXPECT_EQ(balance(), float(max));
+    CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-WX", 10, "");
+    EXPECT_EQ(alertCount(), 0u);
+    EXPECT_FALSE(defaults().dateForKey("shareTime-WX"));
+    EXPECT_EQ(balance(), float(max));
+}
+
+TEST(PendingRewardPoints, OutsidePointsAreUsedOnlyWhenPositiveAndWithinTheBalancesRange) {
     struct Case {
         nlohmann::json value;
         std::optional<int> points;
@@ -139,8 +157,11 @@ TEST(PendingRewardPoints, OutsidePointsAreUsedOnlyWhenPositiveAndWithinAnInt) {
         {"30", 30},
         {" 12.7 points", 12},
         {99.9, 99},
-        {2147483647, INT_MAX},
-        {2147483648LL, std::nullopt},
+        {"+50", 50},
+        {16777216, CommentSlove::kMaxBalance},
+        {16777217, std::nullopt},
+        {99999999, std::nullopt},
+        {2147483647, std::nullopt},
         {"99999999999", std::nullopt},
         {1e300, std::nullopt},
         {0, std::nullopt},

@@ -273,6 +273,27 @@ TEST_F(RendererTest, ChineseLabelLeavesDarkPixelsInsideItsFrameOnly) {
     EXPECT_GT(darkPixels(centred, {40, 40, 20, 24}), 20);
 }
 
+// A text taller than its label shows only the lines that fit (the last one
+// ellipsized), one paragraph or several: nothing above or below the label.
+TEST_F(RendererTest, TextTallerThanItsLabelShowsOnlyTheLinesThatFit) {
+    std::string paragraph;
+    for (int i = 0; i < 8; ++i)
+        paragraph += "正在转换声音";
+    for (const std::string& text : {paragraph, std::string("第一行\n第二行\n第三行\n第四行\n第五行")}) {
+        SCOPED_TRACE(text);
+        auto label = View::make<ui::Label>({10, 40, 80, 40});
+        label->setText(text);
+        label->setFont(ui::Font::system(14));
+        label->setNumberOfLines(0);
+        root->addSubview(label);
+        auto s = Renderer::renderToSurface(root);
+        EXPECT_GT(darkPixels(s, {10, 40, 80, 40}), 150);
+        EXPECT_EQ(darkPixels(s, {0, 0, 100, 39}), 0);
+        EXPECT_EQ(darkPixels(s, {0, 81, 100, 19}), 0);
+        label->removeFromSuperview();
+    }
+}
+
 TEST_F(RendererTest, ButtonShowsItsBackgroundImageAndTitle) {
     auto button = ui::Button::withType(ui::ButtonType::Custom, {10, 10, 80, 40});
     button->setBackgroundImage(ui::Image::filled({10, 10}, Color::blue()));

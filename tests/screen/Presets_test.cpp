@@ -178,9 +178,10 @@ TEST_F(ScreenTest, ScreenshotsOfThreePresets) {
     }
 }
 
-// A save that cannot be kept (here a saved recording of the same name, made
-// in the same second, is there) says so and leaves the earlier file as it was.
-TEST_F(ScreenTest, SaveThatCannotBeKeptSaysSoAndKeepsTheEarlierFile) {
+// Two taps of save on one voice within a second both say it is saved, and
+// it is saved once. A save that cannot be kept (another voice under the same
+// name, made in the same second) says so and leaves the earlier file as it was.
+TEST_F(ScreenTest, ASecondSaveInTheSameSecondFailsOnlyForAnotherVoice) {
     auto& clock = dynamic_cast<core::ManualClock&>(core::Clock::current());
     for (int k : {1, 8}) {
         SCOPED_TRACE(k);
@@ -198,8 +199,14 @@ TEST_F(ScreenTest, SaveThatCannotBeKeptSaysSoAndKeepsTheEarlierFile) {
         };
         record(1.5);
         settle();
-        saveAt(second);
-        ASSERT_EQ(toasts(), std::vector<std::string>{localized("保存成功...")});
+        clock.setWallTime(second);
+        ui::ToastView::clearLog();
+        ASSERT_TRUE(driver.tap(screen->saveButton));
+        advance(0.05);
+        ASSERT_TRUE(driver.tap(screen->saveButton));
+        advance(0.25);
+        settle();
+        ASSERT_EQ(toasts(), std::vector<std::string>(2, localized("保存成功...")));
         const auto names = core::Files::list(SavedRecording::folder());
         ASSERT_EQ(names.size(), 1u);
         const auto earlier = testsupport::fileBytes(SavedRecording::folder() / names[0]);

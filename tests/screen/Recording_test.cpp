@@ -202,6 +202,41 @@ TEST_F(ScreenTest, SwitchWhileTheRecorderClosesConvertsOnceAfterIt) {
     EXPECT_EQ(screen->transformsStarted(), 1);
 }
 
+// A press that comes while a too short press is still being stopped records
+// as soon as the recorder has closed that one; let go before that, it is too
+// short itself and says so.
+TEST_F(ScreenTest, PressWhileADroppedRecordingStopsRecordsOnceTheRecorderClosed) {
+    auto& loop = core::RunLoop::main();
+    ASSERT_TRUE(driver.press(screen->startRecordButton, 0.5));
+    driver.touchDown(screen->startRecordButton);
+    EXPECT_EQ(screen->startRecordButton->alpha(), 0);
+    EXPECT_TRUE(screen->centerView->superview());
+    for (int i = 0; i < 200 && screen->recordURL().empty(); ++i) {
+        loop.runUntil([this] { return !screen->recordURL().empty(); }, 0.02);
+        loop.advance(0.02);
+    }
+    ASSERT_NE(screen->recordURL(), "");
+    advance(2.05);
+    EXPECT_EQ(screen->audioTimeLabel->text(), "2秒");
+    driver.touchUp();
+    waitForRecorder();
+    settle();
+    EXPECT_EQ(toasts(), std::vector<std::string>{localized("NoOver01s")});
+    EXPECT_EQ(screen->transformsStarted(), 1);
+    auto voice = testsupport::readPcm(screen->uploadRecordURL());
+    ASSERT_TRUE(voice);
+    EXPECT_GE(voice->seconds(), 1.9);
+
+    ui::ToastView::clearLog();
+    ASSERT_TRUE(driver.press(screen->startRecordButton, 0.5));
+    ASSERT_TRUE(driver.press(screen->startRecordButton, 0.01));
+    EXPECT_EQ(toasts(), std::vector<std::string>(2, localized("NoOver01s")));
+    EXPECT_EQ(screen->startRecordButton->alpha(), 1);
+    advance(2.0);
+    EXPECT_EQ(screen->recordURL(), "");
+    EXPECT_EQ(screen->transformsStarted(), 1);
+}
+
 // A press while the recorder is still closing the last recording is ignored:
 // the recording just made is converted and played as usual.
 TEST_F(ScreenTest, PressWhileTheRecorderClosesKeepsTheRecordingJustMade) {

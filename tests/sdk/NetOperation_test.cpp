@@ -1,5 +1,7 @@
 #include "TolvekSDK/NSNetOperation.h"
+#include "TolvekSDK/TolvekSDKRandom.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
 #include "tests/sdk/RecordingModule.h"
 #include "tests/sdk/SdkFixture.h"
@@ -174,4 +176,24 @@ TEST_F(NetOperationTest, AbsentModulesAreSkipped) {
     NSNetOperation::dealNormalAdData();
     settle();
     EXPECT_TRUE(log().empty());
+}
+
+// The seed is the platform clock's whole seconds, so two runs from the same
+// instant of a manual clock draw the same numbers.
+TEST_F(NetOperationTest, TheSeedComesFromThePlatformClock) {
+    NSNetOperation::setRandomSourceForTesting(nullptr);
+    ads_.replyJson(AdServerStandIn::kVideo, json::object());
+    ads_.replyJson(AdServerStandIn::kNormal, json::object());
+    const double start = 1900000123.75;
+    srandom(1900000123);
+    std::vector<long> expected = {random(), random(), random()};
+    srandom(1); // nothing left over from the line above
+    static_cast<core::ManualClock&>(core::Clock::current()).setWallTime(start);
+    NSNetOperation::systemOperation();
+    std::vector<long> drawn;
+    for (int i = 0; i < 3; ++i)
+        drawn.push_back(TolvekSDKRandom::next());
+    EXPECT_EQ(drawn, expected);
+    EXPECT_TRUE(ads_.server().waitForRequests(2, 10));
+    settle();
 }

@@ -1,7 +1,10 @@
 #include "TolvekSDK/TolvekSDKToolsToastDelegate.h"
 #include "TolvekSDK/TolvekSDKToolsToastSettings.h"
+#include "platform/core/RunLoop.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Device.h"
 #include "tests/sdkvideo/VideoFixture.h"
+#include "tests/support/ScreenshotFolder.h"
 #include <cmath>
 #include <numbers>
 
@@ -115,6 +118,34 @@ TEST_F(SdkToastTest, TheBoxFitsTheTextWithinTheLimits) {
     EXPECT_EQ(box->bounds().height(), 225);
 }
 
+// A text of 500 characters shows only the lines that fit its box: no white
+// text above or below the dark box.
+TEST_F(SdkToastTest, ALongTextStaysInsideItsBox) {
+    window->setBackgroundColor(ui::Color::white(0.45));
+    root->view()->setBackgroundColor(ui::Color::white(0.45));
+    std::string text;
+    for (int i = 0; i < 50; ++i)
+        text += "视频暂时无法播放请稍后";
+    Toast::makeText(text)->setDuration(5000)->show();
+    advance(1.0);
+    const ui::Rect box = toastBox()->frame();
+    auto screen = render::Renderer::renderScreen();
+    auto whiteIn = [&](const ui::Rect& r) {
+        int count = 0;
+        for (int y = int(r.minY() * screen.scale()); y < int(r.maxY() * screen.scale()); ++y)
+            for (int x = int(r.minX() * screen.scale()); x < int(r.maxX() * screen.scale()); ++x) {
+                render::Rgba p = screen.pixel(x, y);
+                count += p.r > 160 && p.g > 160 && p.b > 160;
+            }
+        return count;
+    };
+    EXPECT_GT(whiteIn(box), 1000);
+    EXPECT_EQ(whiteIn({box.minX(), box.minY() - 60, box.width(), 59}), 0);
+    EXPECT_EQ(whiteIn({box.minX(), box.maxY() + 1, box.width(), 59}), 0);
+    EXPECT_TRUE(
+        render::Renderer::screenshotToPng(testsupport::screenshotFolder(home.path()) / "sdk-toast-long.png"));
+}
+
 TEST_F(SdkToastTest, ANewToastReplacesTheOldOneWhoseTimersTouchOnlyItsOwnBox) {
     auto firstDelegate = std::make_shared<CountingDelegate>();
     auto secondDelegate = std::make_shared<CountingDelegate>();
@@ -158,6 +189,19 @@ TEST_F(SdkToastTest, ATouchHidesAtOnceAndTheHideTimerStillLeadsToASecondClose) {
     EXPECT_EQ(delegate->closed, 1);
     advance(0.7);
     EXPECT_EQ(delegate->closed, 2);
+}
+
+// The hide timer runs in the default mode only: while a list is dragged
+// (tracking mode) the toast stays up, and it hides once the drag ends.
+TEST_F(SdkToastTest, TheHideTimerWaitsWhileAListIsDragged) {
+    auto toast = Toast::makeText("稍等");
+    toast->show(); // one second
+    core::RunLoop::main().setMode(core::RunLoopMode::Tracking);
+    advance(3.0);
+    EXPECT_EQ(toast->view()->alpha(), 1);
+    core::RunLoop::main().setMode(core::RunLoopMode::Default);
+    settle();
+    EXPECT_EQ(toast->view()->alpha(), 0);
 }
 
 TEST_F(SdkToastTest, ADurationOfZeroHidesOnTheNextPass) {

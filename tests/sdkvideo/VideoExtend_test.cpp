@@ -117,6 +117,36 @@ TEST_F(VideoExtendTest, AVideoFromTheButtonHidesItStartsTheCooldownAndReportsThe
     EXPECT_FALSE(module()->gobalTimer());
 }
 
+// The cooldown counts in the default mode only (it stands still while a
+// list is dragged), and a tap is refused down to its last second.
+TEST_F(VideoExtendTest, TheCooldownPausesWhileAListIsDraggedAndRefusesToItsLastSecond) {
+    startNetworks(1, 0);
+    module()->showVideoAdBtnWithViewWithCompletionHandler(window, completion);
+    ASSERT_TRUE(driver.tap(tapArea()));
+    settle();
+    ASSERT_EQ(module()->seconds(), 60);
+    core::RunLoop::main().setMode(core::RunLoopMode::Tracking);
+    advance(10.0);
+    EXPECT_EQ(module()->seconds(), 60);
+    core::RunLoop::main().setMode(core::RunLoopMode::Default);
+    settle(); // the missed ticks count once
+    EXPECT_EQ(caption(), "00:59");
+    advance(58.0);
+    ASSERT_EQ(caption(), "00:01");
+    ASSERT_TRUE(module()->networkAReady());
+
+    size_t asked = networkA()->log().size();
+    ASSERT_TRUE(driver.tap(tapArea()));
+    settle();
+    EXPECT_EQ(toastText(), "倒计时结束后方可再次观看!");
+    EXPECT_EQ(networkA()->log().size(), asked);
+    advance(1.0);
+    EXPECT_EQ(module()->seconds(), 0);
+    ASSERT_TRUE(driver.tap(tapArea()));
+    settle();
+    EXPECT_TRUE(networkA()->shownVideo());
+}
+
 TEST_F(VideoExtendTest, TheReportsGoToTheLatestRegistrationAndTheButtonIsBackBeforeTheEnd) {
     startNetworks(1, 0);
     module()->showVideoAdBtnWithViewWithCompletionHandler(window, completion);
@@ -160,6 +190,35 @@ TEST_F(VideoExtendTest, ASkippedNetworkBVideoEarnsNothingAndSaysWhy) {
     advance(5.0);
     EXPECT_EQ(reports, (Reports{{0, false}, {1, false}, {0, false}, {1, true}}));
     EXPECT_EQ(logCount("视频播放结束: 正常看完"), 1u);
+}
+
+// Network A's close tells whether the video was watched to the end: a
+// skipped one earns nothing and says why, as with network B, and a close
+// that does not say so earns nothing either.
+TEST_F(VideoExtendTest, ASkippedNetworkAVideoEarnsNothingAndSaysWhy) {
+    networkA()->setSkips(true);
+    startNetworks(1, 0);
+    module()->showVideoAdBtnWithViewWithCompletionHandler(window, completion);
+    ASSERT_TRUE(driver.tap(tapArea()));
+    settle();
+    advance(1.0); // the user skips after a second
+    EXPECT_EQ(reports, (Reports{{0, false}, {1, false}}));
+    EXPECT_EQ(toastText(), "跳过视频无法获得奖励!");
+    EXPECT_EQ(logCount("成功观看视频后退出"), 0u);
+
+    const std::pair<json, bool> closes[] = {
+        {{{"completedView", true}}, true},
+        {{{"completedView", 1}}, true},
+        {{{"completedView", false}}, false},
+        {{{"completedView", "true"}}, false},
+        {json::object(), false},
+        {nullptr, false},
+    };
+    for (const auto& [viewInfo, watched] : closes) {
+        SCOPED_TRACE(viewInfo.dump());
+        module()->networkAdWillClose(viewInfo, false);
+        EXPECT_EQ(reports.back(), std::make_pair(1, watched));
+    }
 }
 
 TEST_F(VideoExtendTest, ADirectPlayLeavesTheButtonAndTheCooldownAlone) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -25,6 +26,28 @@ TEST(HostOptions, ReadsTheHeadlessScriptLine) {
     EXPECT_EQ(o.out, "o");
     EXPECT_EQ(o.resources, "r");
     EXPECT_EQ(o.screenshot, "x.png");
+    EXPECT_EQ(o.screenWidth, 320);
+    EXPECT_EQ(o.screenHeight, 568);
+    EXPECT_FALSE(o.startTime);
+}
+
+TEST(HostOptions, ReadsTheScreenAndWhereTheClockStarts) {
+    const std::tuple<std::vector<const char*>, int, double> table[] = {
+        {{"--screen", "320x480", "--start-time", "2027-01-16T08:00:01Z"}, 480, 1800086401},
+        {{"--screen", "320x568", "--start-time", "2027-01-16T08:00:01"}, 568, 1800086401},
+        {{"--start-time", "1800000000"}, 568, 1800000000},
+        {{"--start-time", "2028-02-29T23:59:59"}, 568, 1835481599},
+    };
+    for (const auto& [args, height, start] : table) {
+        HostOptions o;
+        std::string error;
+        std::vector<const char*> line = {"--headless", "--fast", "--script", "a.script"};
+        line.insert(line.end(), args.begin(), args.end());
+        ASSERT_TRUE(parse(line, o, error)) << error;
+        EXPECT_EQ(o.screenWidth, 320);
+        EXPECT_EQ(o.screenHeight, height);
+        EXPECT_EQ(o.startTime, start) << args.back();
+    }
 }
 
 TEST(HostOptions, RefusesBadLinesSayingWhy) {
@@ -35,12 +58,24 @@ TEST(HostOptions, RefusesBadLinesSayingWhy) {
         {{"--script", "a.script"}, "--script runs only with --headless"},
         {{"--headless", "--fast"}, "--fast and --out go with --script"},
         {{"--headless", "--out", "o"}, "--fast and --out go with --script"},
+        {{"--screen", "640x960"}, "--screen takes 320x568 or 320x480, not 640x960"},
+        {{"--headless", "--script", "a", "--start-time", "1800000000"}, "--start-time goes with --fast"},
     };
     for (const auto& [args, message] : table) {
         HostOptions o;
         std::string error;
         EXPECT_FALSE(parse(args, o, error)) << message;
         EXPECT_EQ(error, message);
+    }
+}
+
+TEST(HostOptions, RefusesTimesThatAreNotWhole) {
+    for (const char* bad : {"2027-02-29T08:00:00", "2027-01-15T24:00:00", "2027-01-15 08:00:00",
+                            "2027-01-15T08:00", "2027-01-15T08:00:00+08:00", "-5", "1.5", "yesterday"}) {
+        HostOptions o;
+        std::string error;
+        EXPECT_FALSE(parse({"--headless", "--fast", "--script", "a", "--start-time", bad}, o, error)) << bad;
+        EXPECT_EQ(error.rfind("--start-time takes", 0), 0u) << error;
     }
 }
 

@@ -1,21 +1,44 @@
 #include "platform/core/Files.h"
 #include "platform/core/HomeLock.h"
+#include "platform/ui/ImageDecoder.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SdkServerStandIn.h"
 #include "tests/support/TempHome.h"
+#include "tools/standins/StandInServers.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 
 namespace {
+
+// A first launch on a fresh home, up to the home screen: the launch's
+// full-screen ad closed and the guide pulled away.
+const std::string kToTheHomeScreen = "wait 3\n"
+                                     "tap \"✕\"\n"
+                                     "swipe guideScrollView left\nwait 1\n"
+                                     "swipe guideScrollView left\nwait 1\n"
+                                     "swipe guideScrollView left\nwait 1\n"
+                                     "swipe guideScrollView left\nwait 1\n"
+                                     "swipe guideScrollView left\nwait 3\n";
+
+// How many lines of `text` are exactly `line`.
+size_t countLines(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    size_t n = 0;
+    for (std::string l; std::getline(in, l);)
+        n += l == line;
+    return n;
+}
 
 // The host program run as a user would, each run in its own home below the test's.
 class HostTest : public ::testing::Test {
@@ -233,6 +256,121 @@ TEST_F(HostTest, AFastScriptGivesTheSameFilesOnEveryRunUnderLoad) {
         for (const auto& [name, bytes] : files[0])
             EXPECT_TRUE(files[i][name] == bytes) << "run " << i << " differs in " << name;
     }
+}
+
+// The calls the launch made to the outside services, in order, one JSON line
+// each in a file beside the messenger outbox; each run writes its own.
+TEST_F(HostTest, TheLaunchOrderIsReadFromTheServiceCallFile) {
+    auto args = host({"--headless", "--fast", "--home", (root.path() / "home").string(), "--script",
+                      script("short.script", "wait 1\n").string()});
+    const std::vector<std::string> launch = {"ShareSheet setShareAppKey",
+                                             "Analytics startAnalytics",
+                                             "Analytics refreshOnlineParams",
+                                             "ShareSheet setShareWeChatInfo",
+                                             "WeChat registerWithAppId",
+                                             "QQ registerWithAppId",
+                                             "Analytics readOnlineParam reviewSwitch",
+                                             "Analytics reportAppVersion 1.0",
+                                             "Analytics promptForUpdate",
+                                             "Feedback checkNewReplies",
+                                             "AdMediation interstitialForAppKey",
+                                             "AdMediation setInterstitialDelegate"};
+    for (int run = 0; run < 2; ++run) {
+        auto r = ChildProcess::run(args, 60);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> calls;
+        std::istringstream in(
+            core::Files::read(root.path() / "messenger-outbox/service-calls.jsonl").value_or(""));
+        for (std::string line; std::getline(in, line);) {
+            auto call = nlohmann::json::parse(line);
+            calls.push_back(call["service"].get<std::string>() + " " + call["call"].get<std::string>());
+        }
+        ASSERT_GE(calls.size(), launch.size()) << "run " << run;
+        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + launch.size()), launch)
+            << "run " << run;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), launch[0]), 1) << "run " << run;
+        EXPECT_EQ(countLines(r.out, "service: " + launch[0]), 1u) << r.out;
+    }
+}
+
+// A home given as a relative path (option or environment) is made absolute
+// at start: the wall's pictures, cached by absolute path, are shown.
+TEST_F(HostTest, ARelativeHomeShowsTheWallsPictures) {
+    StandInServers servers;
+    std::vector<std::string> env;
+    for (const auto& [name, value] : servers.environment())
+        env.push_back(name + "=" + value);
+    auto wall =
+        script("wall.script", kToTheHomeScreen + "tap action:showADWall:\nwait 2\nscreenshot wall.png\n");
+    for (bool byOption : {true, false}) {
+        SCOPED_TRACE(byOption ? "--home" : "VELNORIT_HOME");
+        auto dir = root.path() / (byOption ? "option" : "environment");
+        auto home = fs::relative(dir / "home", fs::current_path()).string();
+        ASSERT_FALSE(fs::path(home).is_absolute());
+        auto args =
+            host({"--headless", "--fast", "--out", (dir / "out").string(), "--script", wall.string()});
+        auto runEnv = env;
+        if (byOption) {
+            args.insert(args.end(), {"--home", home});
+        } else {
+            runEnv.push_back("VELNORIT_HOME=" + home);
+        }
+        auto r = ChildProcess::run(args, 100, runEnv);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        auto picture = ui::ImageDecoder::decode(core::Files::read(dir / "out/wall.png").value_or(""));
+        ASSERT_TRUE(picture);
+        // The weather app's tile is drawn in its own blue, which nothing else on the screen uses.
+        size_t blue = 0;
+        for (size_t i = 0; i + 3 < picture->rgba.size(); i += 4)
+            blue += picture->rgba[i] == 72 && picture->rgba[i + 1] == 150 && picture->rgba[i + 2] == 220;
+        EXPECT_GT(blue, 1000u);
+        EXPECT_TRUE(fs::exists(dir / "home/Library/Caches"));
+    }
+}
+
+// The short screen's layouts: home and the add-WeChat help at 320 x 480
+// points, drawn at twice that.
+TEST_F(HostTest, TheShortScreenLaysOutHomeAndTheAddWeChatHelp) {
+    auto look = script("short-screen.script", kToTheHomeScreen + "screenshot home-480.png\n"
+                                                                 "tap action:addWXAction:\n"
+                                                                 "wait 1\n"
+                                                                 "screenshot add-wechat-480.png\n");
+    auto out = root.path() / "out";
+    auto r = ChildProcess::run(
+        host({"--headless", "--fast", "--screen", "320x480", "--home", (root.path() / "home").string(),
+              "--out", out.string(), "--script", look.string()}),
+        60);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(countLines(r.out, "screen shown: AddWXViewController"), 1u) << r.out;
+    for (const char* name : {"home-480.png", "add-wechat-480.png"}) {
+        auto size = ui::ImageDecoder::dimensions(core::Files::read(out / name).value_or(""));
+        EXPECT_EQ(size, std::make_pair(640, 960)) << name;
+    }
+}
+
+// A daily award is refused a second time in one run and given again in a run
+// started a day later on the manual clock.
+TEST_F(HostTest, ADailyAwardRefusedInOneRunIsGivenInTheNextADayLater) {
+    const std::string share =
+        "tap action:aboutAction:\nwait 1\ntap \"分享给朋友\"\nwait 1\ntap \"微信朋友圈\"\nwait 1\n";
+    const std::string award = "alert: 温馨提示 - 恭喜你获得了10积分! [确定]";
+    auto first =
+        script("first.script", kToTheHomeScreen + share + "tap \"确定\"\ntap \"分享给朋友\"\nwait 1\n" +
+                                   "tap \"微信朋友圈\"\nwait 1\n");
+    // A later launch: no guide, the rating question instead.
+    auto next = script("next.script", "wait 3\ntap \"✕\"\ntap \"残忍拒绝\"\nwait 1\n" + share);
+    auto run = [&](const fs::path& script, const char* start) {
+        return ChildProcess::run(host({"--headless", "--fast", "--start-time", start, "--home",
+                                       (root.path() / "home").string(), "--script", script.string()}),
+                                 60);
+    };
+    auto r = run(first, "2027-01-15T08:00:00Z");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(countLines(r.out, "service: ShareSheet share wxtimeline"), 2u) << r.out;
+    EXPECT_EQ(countLines(r.out, award), 1u) << r.out;
+    r = run(next, "2027-01-16T08:01:00Z");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(countLines(r.out, award), 1u) << r.out;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using A = ScriptCommand::Action;
@@ -69,6 +71,24 @@ TEST(ScriptParser, ReadsEachCommandForm) {
     }
 }
 
+TEST(ScriptParser, ReadsWhatAStandInAnswersNext) {
+    const std::tuple<std::string, std::string, std::string> table[] = {
+        {"answer wechat -2", "wechat", "-2"},
+        {"answer qq \"-4\"", "qq", "-4"},
+        {"answer qq \"\"", "qq", ""},
+        {"answer share 500", "share", "500"},
+        {"answer update NO", "update", "NO"},
+        {"answer update https://apps.example/new", "update", "https://apps.example/new"},
+    };
+    for (const auto& [line, service, value] : table) {
+        auto result = ScriptParser::parse(line);
+        ASSERT_TRUE(result.ok()) << line << ": " << result.errors.front();
+        EXPECT_EQ(result.commands.at(0).action, A::Answer);
+        EXPECT_EQ(result.commands.at(0).text, service) << line;
+        EXPECT_EQ(result.commands.at(0).value, value) << line;
+    }
+}
+
 TEST(ScriptParser, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
     auto result = ScriptParser::parse("# record\n\n   # indented comment\r\ntap a\r\n\t\nwait 1\n");
     ASSERT_TRUE(result.ok());
@@ -110,6 +130,14 @@ TEST(ScriptParser, ReportsEveryBadLineWithItsNumber) {
         {"install 9lives", "bad URL scheme '9lives'"},
         {"install star/run", "bad URL scheme 'star/run'"},
         {"install \"starrun\"", "bad URL scheme 'starrun'"},
+        {"answer wechat", "expected: answer wechat|qq|share|update VALUE"},
+        {"answer weibo 0", "no stand-in 'weibo' answers (wechat, qq, share or update)"},
+        {"answer \"qq\" 0", "no stand-in 'qq' answers (wechat, qq, share or update)"},
+        {"answer wechat cancel", "bad wechat answer 'cancel' (a whole number)"},
+        {"answer share 99999999999", "bad share answer '99999999999' (a whole number)"},
+        {"answer update yes", "bad update answer 'yes' (NO or an http(s) address)"},
+        {"answer update file:///etc/passwd",
+         "bad update answer 'file:///etc/passwd' (NO or an http(s) address)"},
     };
     std::string script = "tap ok\n";
     for (const auto& [line, _] : table)

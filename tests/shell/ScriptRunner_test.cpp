@@ -4,11 +4,16 @@
 #include "tests/support/DemoScreen.h"
 #include "tests/support/TempHome.h"
 
+#include "TolvekSDK/TolvekSDKToolsToast.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/UrlOpener.h"
+#include "platform/services/AdMediationService.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/ShareSheetService.h"
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -20,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -77,6 +85,23 @@ TEST_F(ScriptRunnerTest, TapsByTextOutletAndTagAndSeesTheToasts) {
                     "expect-toast \"请先录音...\"\n"));
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(ui::ToastView::log().size(), 4u);
+}
+
+// The SDK's own toast is checked and printed as the app's are.
+TEST_F(ScriptRunnerTest, ExpectToastSeesTheSdksToastsToo) {
+    show(std::make_shared<DemoScreen>());
+    std::vector<std::string> lines;
+    ActivityPrinter printer([&](const std::string& l) { lines.push_back(l); });
+    TolvekSDKToolsToast::makeText("暂时没有可播放的视频!")
+        ->setGravity(TolvekSDKToolsToast::kGravityBottom)
+        ->show();
+    EXPECT_TRUE(run("expect-toast \"暂时没有可播放的视频!\"\n"));
+    EXPECT_FALSE(run("expect-toast \"跳过视频无法获得奖励!\"\n"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "SDK toast: 暂时没有可播放的视频!"), lines.end());
+    auto shown = ui::ToastLog::entries();
+    ASSERT_EQ(shown.size(), 2u); // the demo screen's welcome, then the SDK's
+    EXPECT_EQ(shown[1].gravity, TolvekSDKToolsToast::kGravityBottom);
+    EXPECT_EQ(shown[1].shownBy, "TolvekSDKToolsToast");
 }
 
 // A control is found by the action it sends; background and foreground are
@@ -290,6 +315,80 @@ TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesAndSentMessages) {
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(printer.messagesSent(), 1);
     services::WeChatMessenger::shared().reset();
+}
+
+// Text from outside (a server's toast or alert, a shared text, an address)
+// is printed on one line with its control characters escaped, so it can
+// neither rewrite the terminal nor fake a line of its own.
+TEST_F(ScriptRunnerTest, PrinterEscapesOutsideText) {
+    show(std::make_shared<DemoScreen>());
+    std::vector<std::string> lines;
+    ActivityPrinter printer([&](const std::string& l) { lines.push_back(l); });
+    const std::string hostile = std::string("a\x1b[2J\rb\nsaved: /fake") + '\0' + "c";
+    const std::string shown = "a\\x1b[2J\\rb\\nsaved: /fake\\x00c";
+    ui::ToastView::showToast(hostile);
+    TolvekSDKToolsToast::makeText(hostile)->show();
+    ui::AlertView::make(hostile, hostile, {}, hostile)->show();
+    ui::ChoiceDialog::showChoiceDialog(hostile, hostile, false, hostile, "好", [](int) {});
+    services::ShareSheetService::presentShareSheet(nullptr, "key", hostile, "img", {"sina"}, {});
+    core::UrlOpener::shared().openURL("https://a.example/" + hostile);
+    printer.poll();
+
+    const std::vector<std::string> expected = {
+        "toast: " + shown,
+        "SDK toast: " + shown,
+        "service: ShareSheet presentShareSheet sina",
+        "screen shown: DemoScreen",
+        "alert: " + shown + " - " + shown + " [" + shown + "]",
+        "dialog: " + shown + " - " + shown + " [" + shown + ", 好]",
+        "share sheet: " + shown + " [新浪微博]",
+        "would open: https://a.example/" + shown,
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+// What the app asked of the outside services is printed and written, one
+// JSON line per call, to the file the host keeps beside the outbox; so are
+// the addresses it opened and the full-screen ads it showed.
+TEST_F(ScriptRunnerTest, PrinterTellsServiceCallsAddressesAndFullScreenAds) {
+    show(std::make_shared<DemoScreen>());
+    auto& ads = services::AdMediationService::shared();
+    ads.setInterstitialInitDelay(0);
+    services::AnalyticsService::shared().startAnalytics("secret-key");
+    auto calls = home.path() / "outbox" / "service-calls.jsonl";
+    ASSERT_TRUE(core::Files::createFolder(calls.parent_path()));
+    ASSERT_TRUE(core::Files::writeAtomic(calls, "{\"from\":\"an earlier run\"}\n"));
+    std::vector<std::string> lines;
+    ActivityPrinter printer([&](const std::string& l) { lines.push_back(l); }, true);
+    printer.keepServiceCallsIn(calls);
+    ads.interstitialForAppKey("k");
+    core::RunLoop::main().runOnce();
+    ads.showMediationInterstitial("k", true);
+    core::UrlOpener::shared().openURL("https://apps.example/update");
+    core::UrlOpener::shared().openURL("starrun://");
+    printer.poll();
+    printer.poll(); // nothing new the second time
+
+    const std::vector<std::string> expected = {
+        "service: Analytics startAnalytics",
+        "service: AdMediation interstitialForAppKey",
+        "service: AdMediation showMediationInterstitial YES",
+        "screen shown: DemoScreen",
+        "full-screen ad shown",
+        "open: https://apps.example/update",
+        "cannot open: starrun://",
+    };
+    EXPECT_EQ(lines, expected);
+    std::vector<nlohmann::json> written;
+    std::istringstream in(core::Files::read(calls).value_or(""));
+    for (std::string line; std::getline(in, line);)
+        written.push_back(nlohmann::json::parse(line));
+    const std::vector<nlohmann::json> expectedCalls = {
+        {{"service", "Analytics"}, {"call", "startAnalytics"}},
+        {{"service", "AdMediation"}, {"call", "interstitialForAppKey"}},
+        {{"service", "AdMediation"}, {"call", "showMediationInterstitial YES"}},
+    };
+    EXPECT_EQ(written, expectedCalls);
 }
 
 } // namespace

@@ -79,25 +79,39 @@ TEST_F(Offers, RowsShowTheOffersWithTheirIconsAndPoints) {
     screenshot("more-offers.png");
 }
 
-// The score as it is shown: its text when it reads above 0, nothing otherwise.
-TEST_F(Offers, ScoreTextNeedsAPositiveScore) {
-    const std::pair<nlohmann::json, const char*> cases[] = {
-        {50, "送50积分"},
-        {"30", "送30积分"},
-        {12.5, "送12.5积分"},
-        {"8 points", "送8 points积分"},
-        {0, ""},
-        {"-3", ""},
-        {"abc", ""},
-        {nullptr, ""},
-        {true, ""},
-        {nlohmann::json::array({5}), ""},
+// The score as it is shown: the points the install earns, and nothing for
+// an offer that earns none.
+TEST_F(Offers, ScoreTextShowsWhatTheInstallEarns) {
+    struct Case {
+        nlohmann::json changes;
+        const char* text;
     };
-    for (const auto& [score, text] : cases) {
-        SCOPED_TRACE(score.dump());
-        nlohmann::json story = {{"name", "a"}};
-        if (!score.is_null()) story["score"] = score;
-        EXPECT_EQ(OfferProduct::fromJson(story).scoreText(), text);
+    const Case cases[] = {
+        {{{"score", 50}}, "送50积分"},
+        {{{"score", "30"}}, "送30积分"},
+        {{{"score", "+50"}}, "送50积分"},
+        {{{"score", 12.5}}, "送12积分"},
+        {{{"score", "8 points"}}, "送8积分"},
+        {{{"score", 16777216}}, "送16777216积分"},
+        {{{"score", 0.9}}, ""},
+        {{{"score", 1e300}}, ""},
+        {{{"score", 99999999}}, ""},
+        {{{"score", 0}}, ""},
+        {{{"score", "-3"}}, ""},
+        {{{"score", "abc"}}, ""},
+        {{{"score", nullptr}}, ""},
+        {{{"score", true}}, ""},
+        {{{"score", nlohmann::json::array({5})}}, ""},
+        {{{"name", "adWallScroes"}}, ""},
+        {{{"id", "star run"}}, ""},
+        {{{"downloadUrl", "javascript:alert(1)"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.changes.dump());
+        nlohmann::json story = offers()["stories"][0];
+        for (auto& [key, value] : c.changes.items())
+            story[key] = value;
+        EXPECT_EQ(OfferProduct::fromJson(story).scoreText(), c.text);
     }
 }
 
@@ -120,6 +134,7 @@ TEST_F(Offers, MissingOrBadParameterLeavesTheSectionEmpty) {
 TEST_F(Offers, InstalledOfferSaysSoAndSetsNoReward) {
     core::UrlOpener::shared().addInstalledScheme("starrun");
     openWithOffer({});
+    PendingReward::set("开心阅读", 30, "happyread"); // left by an earlier offer
     tapRow(2, 0);
     auto alert = lastAlert();
     ASSERT_TRUE(alert);
@@ -151,8 +166,9 @@ TEST_F(Offers, OfferNotInstalledSetsThePendingRewardAndOpensItsPage) {
 }
 
 // An offer whose name would overwrite another key, whose points are not a
-// positive amount in range, or whose install cannot be proved sets no
-// pending reward; its install page still opens when it is a web page.
+// positive amount in range, whose install page is no web page or whose
+// install cannot be proved earns nothing: its tap clears a reward another
+// offer left pending. Its install page still opens when it is a web page.
 TEST_F(Offers, OffersThatEarnNothing) {
     struct Case {
         const char* name;
@@ -172,6 +188,7 @@ TEST_F(Offers, OffersThatEarnNothing) {
         {"below one", {{"score", 0.5}}},
         {"text", {{"score", "lots"}}},
         {"too large", {{"score", 1e12}}},
+        {"beyond the balance", {{"score", 16777217}}},
         {"no score", {{"score", nullptr}}},
         {"no scheme", {{"id", nullptr}}},
         {"not a scheme", {{"id", "star run"}}},
@@ -181,13 +198,12 @@ TEST_F(Offers, OffersThatEarnNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PendingReward::set("", 0, "");
+        PendingReward::set("星际快跑", 50, "starrun"); // left by an earlier offer
         core::UrlOpener::shared().clearRequests();
         openWithOffer(c.changes);
+        EXPECT_EQ(offerCell(0)->scroeLabel->text(), "");
         tapRow(2, 0);
-        if (c.pageOpens) {
-            EXPECT_FALSE(PendingReward::isSet());
-        }
+        EXPECT_FALSE(PendingReward::isSet());
         ASSERT_TRUE(lastAlert());
         EXPECT_EQ(lastAlert()->message(), kInstallMessage);
         ASSERT_TRUE(driver.pressAlertButton("确定"));

@@ -6,6 +6,7 @@
 #include "TolvekSDK/TolvekSDKVideoExtend.h"
 #include "app/CommentSlove.h"
 #include "app/FileManagerInstance.h"
+#include "app/FunnySoundViewController.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/FileFaults.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchSystem.h"
 #include "platform/ui/components/RemoteImageView.h"
+#include "platform/ui/components/ToastLog.h"
 #include "platform/ui/components/ToastView.h"
 
 #include <memory>
@@ -64,6 +66,7 @@ void resetUi() {
     ui::Screen::main().reset();
     ui::Device::current().reset();
     ui::ToastView::reset();
+    ui::ToastLog::reset();
     ui::Image::clearCache();
     ui::RemoteImageView::clearCache();
     render::Renderer::install();
@@ -96,6 +99,7 @@ void resetAppAndSdk() {
     NSNetOperation::resetForTesting();
     TolvekSDKServerCenter::resetForTesting();
     TolvekSDKVideoExtend::resetForTesting();
+    FunnySoundViewController::resetForTesting();
     CommentSlove::setUpdateScroesHandler(nullptr);
 }
 

@@ -1,6 +1,8 @@
 #include "tools/make_resources/Paint.h"
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <pango/pangocairo.h>
 
 namespace mkres {
@@ -129,9 +131,41 @@ double wrappedText(cairo_t* cr, const std::string& text, double x, double y, dou
     pango_layout_set_width(layout, int(width * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+    // Balanced lines, so that no character is left alone on the last one:
+    // a break after the punctuation mark that evens the lines best, else the
+    // narrowest width that keeps the number of lines.
+    double used = width;
+    if (int lines = pango_layout_get_line_count(layout); lines > 1) {
+        std::string best;
+        int bestWidth = INT_MAX;
+        for (const char* mark : {"、", "，", "。", "！", "？", " "}) {
+            for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+                size_t end = at + std::strlen(mark);
+                std::string broken = text.substr(0, end) + "\n" + text.substr(end);
+                pango_layout_set_text(layout, broken.c_str(), -1);
+                PangoRectangle ink, logical;
+                pango_layout_get_extents(layout, &ink, &logical);
+                if (pango_layout_get_line_count(layout) == lines && logical.width < bestWidth) {
+                    best = broken;
+                    bestWidth = logical.width;
+                }
+            }
+        }
+        pango_layout_set_text(layout, best.empty() ? text.c_str() : best.c_str(), -1);
+        if (best.empty()) {
+            double lo = width / 2, hi = width;
+            for (int i = 0; i < 12; ++i) {
+                double mid = (lo + hi) / 2;
+                pango_layout_set_width(layout, int(mid * PANGO_SCALE));
+                (pango_layout_get_line_count(layout) <= lines ? hi : lo) = mid;
+            }
+            used = std::ceil(hi);
+            pango_layout_set_width(layout, int(used * PANGO_SCALE));
+        }
+    }
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(layout, &ink, &logical);
-    paintLayout(cr, layout, x, y, style);
+    paintLayout(cr, layout, x + (width - used) / 2, y, style);
     g_object_unref(layout);
     return logical.height;
 }

@@ -24,7 +24,6 @@ struct ToastState {
     std::vector<ToastRecord> log;
     std::weak_ptr<ToastView> current;
     std::map<int, std::shared_ptr<Image>> typeImages;
-    std::function<void(const ToastRecord&)> observer;
 };
 
 ToastState& state() {
@@ -83,9 +82,6 @@ void ToastView::clearLog() {
 void ToastView::reset() {
     state() = ToastState{};
 }
-void ToastView::setObserver(std::function<void(const ToastRecord&)> observer) {
-    state().observer = std::move(observer);
-}
 
 std::shared_ptr<ToastView> ToastView::present(ToastRecord record, std::shared_ptr<Image> image) {
     auto& loop = core::RunLoop::main();
@@ -94,6 +90,7 @@ std::shared_ptr<ToastView> ToastView::present(ToastRecord record, std::shared_pt
         return nullptr;
     }
     record.shownAt = core::Clock::current().now();
+    record.shownBy = "ToastView";
     if (image) record.imageName = image->name();
     if (auto old = current()) old->dismiss();
 
@@ -106,7 +103,7 @@ std::shared_ptr<ToastView> ToastView::present(ToastRecord record, std::shared_pt
     if (window) window->addSubview(toast);
     state().current = toast;
     state().log.push_back(record);
-    if (state().observer) state().observer(record);
+    ToastLog::record(record);
 
     std::weak_ptr<ToastView> weak = toast;
     loop.after(record.durationMs / 1000.0, [weak] {

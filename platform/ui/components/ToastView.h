@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/ui/View.h"
+#include "platform/ui/components/ToastLog.h"
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,16 +25,6 @@ namespace ToastType {
 constexpr int Warning = -99998;
 } // namespace ToastType
 
-// One toast as shown, for tests and the shell's log.
-struct ToastRecord {
-    std::string text;
-    int gravity = 0;
-    int durationMs = 0;
-    std::optional<int> type;
-    std::string imageName; // name of the image shown ("" for none)
-    double shownAt = 0;    // clock time
-};
-
 // A short message over the key window: a dark rounded box with the text
 // (and, for typed toasts, an image), shown for its duration on the clock and
 // then removed. A new toast replaces the one on screen. Main thread; calls
@@ -56,13 +45,12 @@ class ToastView : public View {
 
     // The toast on screen now, if any.
     static std::shared_ptr<ToastView> current();
-    // Every toast shown since the start (or the last clearLog), oldest first.
+    // Every toast this class showed since the start (or the last clearLog),
+    // oldest first. ToastLog has these and the SDK's toasts.
     static std::vector<ToastRecord> log();
     static void clearLog();
-    // No toast shown or typed images set, no observer: as at start.
+    // No toast shown or typed images set: as at start.
     static void reset();
-    // Told of each toast as it shows (the shell prints them).
-    static void setObserver(std::function<void(const ToastRecord&)> observer);
 
     std::string className() const override { return "ToastView"; }
     const ToastRecord& record() const { return record_; }

@@ -1,0 +1,51 @@
+#include "platform/services/StandInSetting.h"
+
+#include "platform/core/Json.h"
+#include "platform/core/Settings.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace services {
+
+std::optional<int> StandInSetting::integer(const std::string& key) {
+    auto value = core::Settings::get(key);
+    if (!value) return std::nullopt;
+    long long n = 0;
+    if (value->is_number_integer()) {
+        n = value->get<long long>();
+    } else if (value->is_string()) {
+        const std::string text = value->get<std::string>();
+        char* end = nullptr;
+        errno = 0;
+        n = std::strtoll(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || errno == ERANGE) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (n < INT_MIN || n > INT_MAX) return std::nullopt;
+    return static_cast<int>(n);
+}
+
+std::optional<std::string> StandInSetting::text(const std::string& key) {
+    return core::Settings::getString(key);
+}
+
+std::optional<nlohmann::json> StandInSetting::structured(const std::string& key) {
+    auto value = core::Settings::get(key);
+    if (value && value->is_string()) value = core::Json::read(value->get<std::string>());
+    return value;
+}
+
+std::optional<nlohmann::json> StandInSetting::object(const std::string& key) {
+    auto value = structured(key);
+    return value && value->is_object() ? value : std::nullopt;
+}
+
+std::optional<nlohmann::json> StandInSetting::array(const std::string& key) {
+    auto value = structured(key);
+    return value && value->is_array() ? value : std::nullopt;
+}
+
+} // namespace services

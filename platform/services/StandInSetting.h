@@ -1,0 +1,29 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace services {
+
+// How a stand-in reads the answer it is configured to give from the
+// settings (bundle, home file, environment: see core::Settings). An
+// environment variable is always a text, so numbers and JSON values are
+// also taken from a text that holds one.
+class StandInSetting {
+  public:
+    // A whole number in the range of int, or a text holding only one; nullopt otherwise.
+    static std::optional<int> integer(const std::string& key);
+    // A text (a number as its text); nullopt otherwise.
+    static std::optional<std::string> text(const std::string& key);
+    // A JSON object, or a text holding one; nullopt otherwise.
+    static std::optional<nlohmann::json> object(const std::string& key);
+    // A JSON array, or a text holding one; nullopt otherwise.
+    static std::optional<nlohmann::json> array(const std::string& key);
+
+  private:
+    static std::optional<nlohmann::json> structured(const std::string& key);
+};
+
+} // namespace services
