@@ -41,9 +41,9 @@ class WorkFolder {
   public:
     WorkFolder() {
         std::error_code ec;
-        fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                            ? fs::path("/dev/shm")
-                            : fs::temp_directory_path();
+        const bool memory = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0 &&
+                            fs::space("/dev/shm", ec).available > (256u << 20);
+        fs::path base = memory ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string tmpl = (base / "velnorit-kill-XXXXXX").string();
         if (::mkdtemp(tmpl.data())) path_ = tmpl;
     }
