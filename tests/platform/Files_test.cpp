@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace core;
 
@@ -102,13 +103,15 @@ TEST(FilesTest, KilledWriteLeavesATemporaryThatTheNextRunRemoves) {
     ASSERT_TRUE(Files::createFolder(file.parent_path()));
     ASSERT_TRUE(Files::writeAtomic(file, std::string("whole")));
     // Operations of the write: the bytes, the flush, the rename.
-    EXPECT_EXIT(
-        {
-            FileFaults::killAt(3);
-            Files::writeAtomic(file, std::string("cut short"));
-            std::_Exit(0);
-        },
-        testing::KilledBySignal(SIGKILL), "");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        FileFaults::killAt(3);
+        Files::writeAtomic(file, std::string("cut short"));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_EQ(Files::read(file).value_or(""), "whole");
     auto names = Files::list(file.parent_path());
     ASSERT_EQ(names.size(), 2u);
