@@ -2,6 +2,7 @@
 
 #include "app/ZipExtractor.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/FileFaults.h"
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -22,9 +23,6 @@ namespace {
 
 const char* kIndexName = "voice_pkgs.json";
 const char* kVoiceListName = "voice.json";
-// An installed folder holds the index, seven covers and seven pack folders
-// with their files; this many entries or fewer means it was never filled.
-constexpr int kInstalledMinimum = 15;
 
 std::string coverName(int n) {
     return std::to_string(n) + ".zip.jpg";
@@ -48,24 +46,17 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
-// True when at most `limit` entries lie below `folder` (at any depth), or
-// when it cannot be listed.
 bool flushFolder(const fs::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
+    bool ok = core::FileFaults::allow(core::FileFaults::Op::Sync) && ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }
 
-bool holdsAtMost(const fs::path& folder, int limit) {
+bool isRegularFile(const fs::path& path) {
     std::error_code ec;
-    int count = 0;
-    for (fs::recursive_directory_iterator it(folder, ec), end; it != end; it.increment(ec)) {
-        if (ec) return true;
-        if (++count > limit) return false;
-    }
-    return true;
+    return fs::is_regular_file(fs::symlink_status(path, ec));
 }
 
 // Points a voice's location at the file of the same name in `packFolder`.
@@ -133,10 +124,25 @@ void FileManagerInstance::prepareDataFolder() const {
     if (!fs::is_directory(fs::symlink_status(folder, ec))) core::Files::createFolder(folder);
 }
 
+// The folder is filled once it holds the index and, for every pack the bundle
+// carries, either the pack unpacked whole or its archive whole and waiting to
+// be unpacked. Copies are atomic, so a first launch cut short leaves some of
+// these missing, and the next launch copies what is not there; a filled folder
+// is not copied into again.
 void FileManagerInstance::copyBundleFilesWhenNew() const {
     fs::path folder = dataFolderPath();
-    if (!holdsAtMost(folder, kInstalledMinimum - 1)) return;
     const core::Bundle& bundle = core::Bundle::mainBundle();
+    bool filled = !bundle.pathForResource(kIndexName) || isRegularFile(folder / kIndexName);
+    for (int n = 1; n <= kPackCount; ++n) {
+        auto archive = bundle.pathForResource(archiveName(n));
+        if (!archive || hasCompletePack(n)) continue;
+        fs::path copied = folder / archiveName(n);
+        if (isRegularFile(copied) && core::Files::size(copied) == core::Files::size(*archive)) continue;
+        // Not the bundle's archive whole: copied again below.
+        core::Files::remove(copied);
+        filled = false;
+    }
+    if (filled) return;
     auto copy = [&](const std::string& name) {
         if (auto from = bundle.pathForResource(name)) core::Files::copy(*from, folder / name);
     };
@@ -175,16 +181,11 @@ bool FileManagerInstance::unpackWhole(const fs::path& archive, int n) const {
     extractor.openArchive(archive);
     bool unpacked = extractor.extractAll(staging, true);
     extractor.closeArchive();
-    std::error_code ec;
-    if (unpacked && fs::exists(fs::symlink_status(pack, ec))) {
+    if (unpacked && core::Files::exists(pack)) {
         // A pack already there (the archive was copied again) is replaced whole.
-        fs::rename(pack, old, ec);
-        unpacked = !ec;
+        unpacked = core::Files::rename(pack, old);
     }
-    if (unpacked) {
-        fs::rename(staging, pack, ec);
-        unpacked = !ec;
-    }
+    if (unpacked) unpacked = core::Files::rename(staging, pack);
     core::Files::remove(staging);
     core::Files::remove(old);
     // The new name is on the disk before the archive goes.

@@ -25,8 +25,9 @@ class FileManagerInstance {
     // Pack `n` was unpacked whole: its folder and its voice list are there.
     bool hasCompletePack(int n) const;
 
-    // Installs the bundle's packs when the data folder is new, unpacks the
-    // archives still there and rewrites the index and the voice lists.
+    // Copies the bundle's packs into the data folder until it holds each one
+    // whole (unpacked, or its archive waiting), unpacks the archives still
+    // there and rewrites the index and the voice lists.
     void preLoad();
 
     // The file server's folder of the packs; the prefix of the locations in

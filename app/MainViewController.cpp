@@ -320,6 +320,10 @@ void MainViewController::beforeRecord() {
     callbacks.willSend = [weak] {
         if (auto s = weak.lock()) s->showActivity("正在发送...");
     };
+    callbacks.sendFailed = [weak] {
+        if (auto s = weak.lock()) s->removeActivity();
+        SloveData::sendFailed("The voice could not be made.");
+    };
     callbacks.upload = [](const std::string& output, const std::string& nameOfPost,
                           const std::string& image) {
         SloveData::uploadFileAndNameAndNeedMp3AndImageName(output, nameOfPost, true, image);

@@ -71,8 +71,9 @@ void SendFlow::upLoadFile() {
         std::weak_ptr<ui::View> weakHost = host;
         auto upload = [path, name = nameOfPost_, image = imageNameFor(k), weakHost](bool mixReady) {
             if (!mixReady) {
-                // The mix failed (and said so): there is nothing to send.
+                // The mix failed (a full disk, an unreadable recording): there is nothing to send.
                 ui::ActivityHud::removeActivity(weakHost.lock());
+                SloveData::sendFailed("The scene mix could not be made.");
                 return;
             }
             SloveData::uploadFileAndNameAndNeedMp3AndImageName(path, name, true, image);

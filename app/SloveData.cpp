@@ -63,7 +63,7 @@ void SloveData::uploadFileAndNameAndNeedMp3AndImageName(const std::string& path,
                                                         bool needMp3, const std::string& imageName,
                                                         std::function<void()> sent) {
     auto fail = [](const std::string& description) {
-        failOnMain(description, [](const std::string& d) { handleFailure(d); });
+        failOnMain(description, [](const std::string& d) { sendFailed(d); });
     };
     auto url = uploadUrl();
     if (!url || !core::Settings::getString("fileServer.authSuffix")) {
@@ -92,7 +92,7 @@ void SloveData::uploadFileAndNameAndNeedMp3AndImageName(const std::string& path,
         [name, imageName, sent = std::move(sent)](const std::string& text) {
             handleReply(text, name, imageName, sent);
         },
-        [](const std::string& description) { handleFailure(description); });
+        [](const std::string& description) { sendFailed(description); });
 }
 
 void SloveData::handleReply(const std::string& responseText, const std::string& name,
@@ -115,7 +115,7 @@ void SloveData::handleReply(const std::string& responseText, const std::string& 
 }
 
 // The user gets one plain text; the reason, which names no server, goes to the log.
-void SloveData::handleFailure(const std::string& description) {
+void SloveData::sendFailed(const std::string& description) {
     ui::ActivityHud::removeActivity();
     core::Log::warn("upload failed: " + core::Log::safeText(description));
     showAlertTitleAndMessegeAndDelegateAndCancelButtonTitleAndOtherButtonTitles(

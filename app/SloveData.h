@@ -40,6 +40,10 @@ class SloveData {
         const std::optional<std::string>& cancelButtonTitle,
         const std::optional<std::string>& otherButtonTitle);
 
+    // The end of a send that failed before or during its upload: removes the
+    // activity indicator and alerts the user; `description` goes to the log.
+    static void sendFailed(const std::string& description);
+
     static bool needShowADView1s(bool flag);
     static bool needShowADView2s();
 
@@ -51,5 +55,4 @@ class SloveData {
   private:
     static void handleReply(const std::string& responseText, const std::string& name,
                             const std::string& imageName, const std::function<void()>& sent);
-    static void handleFailure(const std::string& description);
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 
 using nlohmann::json;
 
@@ -46,19 +47,21 @@ json VoicePackIndex::loadComplete() {
     json index = readJsonFile(store->getIndexFilePath());
     json packs = json::array();
     if (!index.is_array()) return packs;
+    // A later pack of the same sortOrder takes the place of an earlier one.
+    std::map<int, const json*> byOrder;
     for (const json& pack : index) {
         auto id = field(pack, "id");
-        if (id && store->hasCompletePack(*id)) packs.push_back(pack);
+        auto order = field(pack, "sortOrder");
+        if (id && order && store->hasCompletePack(*id)) byOrder[*order] = &pack;
     }
+    for (const auto& [order, pack] : byOrder)
+        packs.push_back(*pack);
     return packs;
 }
 
 const json* VoicePackIndex::packForRow(const json& packs, int row) {
-    const json* found = nullptr;
-    if (!packs.is_array()) return found;
-    for (const json& pack : packs)
-        if (field(pack, "sortOrder") == row) found = &pack;
-    return found;
+    if (!packs.is_array() || row < 1 || static_cast<size_t>(row) > packs.size()) return nullptr;
+    return &packs[static_cast<size_t>(row - 1)];
 }
 
 json VoicePackIndex::voicesForRow(const json& packs, int row) {

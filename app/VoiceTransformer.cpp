@@ -238,8 +238,9 @@ void VoiceTransformer::runBeforeUPLoadChangeRecord(const Owner& owner, const Tra
     auto output = transform(job.recordURL, job.settings, false);
     if (!output) {
         lock.unlock();
-        onMain(owner, [](const Callbacks& c) {
-            if (c.transformFailed) c.transformFailed();
+        onMain(owner, [save = job.isSaveOrSend](const Callbacks& c) {
+            if (save && c.saveFinished) c.saveFinished(std::nullopt);
+            if (!save && c.sendFailed) c.sendFailed();
         });
         return;
     }

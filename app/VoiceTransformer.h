@@ -32,12 +32,16 @@ class VoiceTransformer : public std::enable_shared_from_this<VoiceTransformer> {
         std::function<void(const std::string& output)> setUploadRecordURL;
         // Main queue. Preview written: play it (listenRecord).
         std::function<void(const std::string& output)> listenRecord;
-        // Main queue. The recording could not be transformed: nothing was written.
+        // Main queue. The preview could not be made: nothing was written.
         std::function<void()> transformFailed;
-        // Main queue. Save ended: the saved path, or nullopt when the MP3 or the copy failed.
+        // Main queue. Save ended: the saved path, or nullopt when the transform,
+        // the MP3 or the copy failed.
         std::function<void(const std::optional<std::string>& saved)> saveFinished;
         // Main queue. A send starts: show the "sending" indicator.
         std::function<void()> willSend;
+        // Main queue. The voice to send could not be made (a full disk, an
+        // unreadable recording): nothing is uploaded.
+        std::function<void()> sendFailed;
         // Worker thread: start the upload of the output (it must not touch a screen).
         std::function<void(const std::string& output, const std::string& nameOfPost,
                            const std::string& imageName)>

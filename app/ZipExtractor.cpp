@@ -1,12 +1,13 @@
 #include "app/ZipExtractor.h"
 
+#include "platform/core/FileFaults.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/TemporaryFiles.h"
 
 #include <minizip/unzip.h>
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -92,6 +93,7 @@ Fd openFolder(int parent, const std::string& piece) {
 
 bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
+        if (!core::FileFaults::allow(core::FileFaults::Op::Write, size)) return false;
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
@@ -101,18 +103,13 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-std::string partName(const std::string& leaf) {
-    static std::atomic<unsigned> counter{0};
-    return "." + leaf + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
-}
-
 // Reads the current entry into a file beside `leaf` in `folder`, then renames
 // it over `leaf` (a rename replaces a link instead of following it). The
 // written file, still open for the flush; invalid on failure.
 Fd writeEntry(unzFile zip, int folder, const std::string& leaf, const ZipExtractor::Limits& limits,
               uint64_t& total) {
     if (unzOpenCurrentFile(zip) != UNZ_OK) return Fd();
-    std::string part = partName(leaf);
+    std::string part = core::TemporaryFiles::nameFor(leaf);
     Fd out(::openat(folder, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     bool ok = out.valid();
     uint64_t written = 0;
@@ -127,9 +124,14 @@ Fd writeEntry(unzFile zip, int folder, const std::string& leaf, const ZipExtract
     }
     // Closing checks the CRC once the whole entry was read.
     ok = unzCloseCurrentFile(zip) == UNZ_OK && ok;
-    ok = ok && ::renameat(folder, part.c_str(), folder, leaf.c_str()) == 0;
+    ok = ok && core::FileFaults::allow(core::FileFaults::Op::Rename) &&
+         ::renameat(folder, part.c_str(), folder, leaf.c_str()) == 0;
     if (!ok && out.valid()) ::unlinkat(folder, part.c_str(), 0);
     return ok ? std::move(out) : Fd();
+}
+
+bool sync(int fd) {
+    return core::FileFaults::allow(core::FileFaults::Op::Sync) && ::fsync(fd) == 0;
 }
 
 // What an extraction wrote below its root: the folders, opened once each
@@ -170,10 +172,10 @@ class WrittenTree {
         for (Fd& file : files_)
             ::sync_file_range(file.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
         for (Fd& file : files_)
-            ok = ::fsync(file.get()) == 0 && ok;
+            ok = ok && sync(file.get());
         files_.clear();
         for (auto& [key, fd] : folders_)
-            ok = ::fsync(fd.get()) == 0 && ok;
+            ok = ok && sync(fd.get());
         Fd root = std::move(folders_[""]);
         folders_.clear();
         folders_[""] = std::move(root);
@@ -216,6 +218,10 @@ bool ZipExtractor::extractAll(const fs::path& folder, bool overwrite) {
     uint64_t declared = 0;
     int step = unzGoToFirstFile(zip);
     for (; step == UNZ_OK; step = unzGoToNextFile(zip)) {
+        if (entries.size() >= limits_.maxEntries) {
+            core::Log::warn("zip: more than " + std::to_string(limits_.maxEntries) + " entries; refused");
+            return false;
+        }
         unz_file_info64 info{};
         auto name = currentName(zip, info);
         Entry entry;
@@ -228,14 +234,18 @@ bool ZipExtractor::extractAll(const fs::path& folder, bool overwrite) {
         }
         declared += info.uncompressed_size;
         if (info.uncompressed_size > limits_.maxEntryBytes || declared > limits_.maxTotalBytes) {
-            core::Log::warn("zip: entry \"" + core::Log::safeText(*name) + "\" exceeds the size limit");
+            core::Log::warn("zip: entry \"" + core::Log::safeText(*name) +
+                            "\" exceeds the size limit; refused");
             return false;
         }
         entry.pieces = std::move(*pieces);
         if (unzGetFilePos64(zip, &entry.position) != UNZ_OK) return false;
         entries.push_back(std::move(entry));
     }
-    if (step != UNZ_END_OF_LIST_OF_FILE) return false;
+    if (step != UNZ_END_OF_LIST_OF_FILE) {
+        core::Log::warn("zip: the archive's list of entries is damaged; refused");
+        return false;
+    }
 
     if (!core::Files::createFolder(folder)) return false;
     Fd root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

@@ -10,15 +10,18 @@
 // symbolic link, is refused as a whole before anything is written. Files are
 // written beside their target and renamed over it, and no link in the folder
 // is followed. Entries larger than the limits, and data whose CRC does not
-// match, fail the extraction. A successful extraction has flushed (fsync)
+// match, fail the extraction; so does an archive of more entries or more
+// bytes in all than the limits allow, before anything is written. A successful extraction has flushed (fsync)
 // every file and folder it wrote, and nothing else.
 class ZipExtractor {
   public:
     struct Limits {
         uint64_t maxEntryBytes;
         uint64_t maxTotalBytes;
+        uint64_t maxEntries;
     };
-    static constexpr Limits kDefaultLimits{20ull << 20, 100ull << 20};
+    // A voice pack holds a voice list and a few dozen small pictures and sounds.
+    static constexpr Limits kDefaultLimits{20ull << 20, 100ull << 20, 1000};
 
     explicit ZipExtractor(Limits limits = kDefaultLimits);
     ~ZipExtractor();

@@ -6,6 +6,7 @@
 #include "platform/core/HomeLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/TemporaryFiles.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/core/WorkerThreads.h"
 #include "platform/media/AudioInput.h"
@@ -168,6 +169,9 @@ int main(int argc, char** argv) {
     useHome(options);
     if (int status = 0; !lockHome(status)) return status;
     core::Paths::ensureStandardFolders();
+    // A run killed part way leaves its temporary files; this process holds the home now.
+    for (const auto& folder : {core::Paths::documents(), core::Paths::library(), core::Paths::tmp()})
+        core::TemporaryFiles::removeLeftBelow(folder);
     useBundle(options);
     ui::Screen::main().setBounds(
         {0, 0, static_cast<double>(options.screenWidth), static_cast<double>(options.screenHeight)});

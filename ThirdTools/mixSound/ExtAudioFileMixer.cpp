@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/TemporaryFiles.h"
 #include "platform/media/AssetExport.h"
 #include "platform/media/AudioFile.h"
 #include "platform/media/AudioPlayer.h"
@@ -30,9 +31,9 @@ int32_t setClient(media::AudioFile& file, double rate, uint32_t outChannels) {
     return st;
 }
 
-// The hidden file the mix is written to before it replaces `target`.
+// The temporary file the mix is written to before it replaces `target`.
 std::filesystem::path workingPath(const std::filesystem::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + ".mixing");
+    return core::TemporaryFiles::beside(target);
 }
 
 int32_t mixFiles(const std::string& first, const std::string& second, const std::string& toFile, float rate) {

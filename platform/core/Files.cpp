@@ -1,7 +1,9 @@
 #include "platform/core/Files.h"
 
+#include "platform/core/FileFaults.h"
+#include "platform/core/TemporaryFiles.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -30,6 +32,8 @@ bool Files::createFolder(const fs::path& p) {
 
 bool Files::remove(const fs::path& p) {
     std::error_code ec;
+    if (!exists(p)) return true;
+    if (!FileFaults::allow(FileFaults::Op::Remove)) return false;
     fs::remove_all(p, ec);
     return !exists(p);
 }
@@ -45,16 +49,9 @@ std::vector<std::string> Files::list(const fs::path& dir) {
 
 namespace {
 
-// A name beside `p` that no other writer in this or another process uses.
-fs::path tempBeside(const fs::path& p) {
-    static std::atomic<unsigned> counter{0};
-    fs::path tmp = p;
-    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    return tmp;
-}
-
 bool writeAll(int fd, const char* data, size_t left) {
     while (left > 0) {
+        if (!FileFaults::allow(FileFaults::Op::Write, left)) return false;
         ssize_t n = ::write(fd, data, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
@@ -66,12 +63,17 @@ bool writeAll(int fd, const char* data, size_t left) {
 
 // Moves a finished temporary file to `to` unless something is already there.
 bool renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (!FileFaults::allow(FileFaults::Op::Rename)) return false;
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the flag: a hard link refuses an existing name too.
     if (::link(from.c_str(), to.c_str()) != 0) return false;
     ::unlink(from.c_str());
     return true;
+}
+
+bool sync(int fd) {
+    return FileFaults::allow(FileFaults::Op::Sync) && ::fsync(fd) == 0;
 }
 
 } // namespace
@@ -86,7 +88,7 @@ bool Files::copy(const fs::path& from, const fs::path& to) {
         return false;
     }
     // The copy appears under its name only once it is whole.
-    const fs::path tmp = tempBeside(to);
+    const fs::path tmp = TemporaryFiles::beside(to);
     int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (out < 0) {
         ::close(in);
@@ -101,7 +103,7 @@ bool Files::copy(const fs::path& from, const fs::path& to) {
         if (n <= 0 || !(ok = writeAll(out, buffer, static_cast<size_t>(n)))) break;
     }
     ::close(in);
-    ok = ::fsync(out) == 0 && ok;
+    ok = ok && sync(out);
     ok = ::close(out) == 0 && ok;
     if (ok) ok = renameNoReplace(tmp, to);
     if (!ok) ::unlink(tmp.c_str());
@@ -109,13 +111,13 @@ bool Files::copy(const fs::path& from, const fs::path& to) {
 }
 
 bool Files::writeAtomic(const fs::path& p, std::string_view bytes) {
-    const fs::path tmp = tempBeside(p);
+    const fs::path tmp = TemporaryFiles::beside(p);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = writeAll(fd, bytes.data(), bytes.size());
-    ok = ::fsync(fd) == 0 && ok;
+    ok = ok && sync(fd);
     ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(tmp.c_str(), p.c_str()) == 0;
+    if (ok) ok = FileFaults::allow(FileFaults::Op::Rename) && ::rename(tmp.c_str(), p.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());
     return ok;
 }
@@ -173,6 +175,7 @@ std::optional<uint64_t> Files::size(const fs::path& p) {
 }
 
 bool Files::rename(const fs::path& from, const fs::path& to) {
+    if (!FileFaults::allow(FileFaults::Op::Rename)) return false;
     std::error_code ec;
     fs::rename(from, to, ec);
     return !ec;

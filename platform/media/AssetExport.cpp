@@ -1,7 +1,9 @@
 #include "platform/media/AssetExport.h"
 
+#include "platform/core/FileFaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
+#include "platform/core/TemporaryFiles.h"
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/AudioFile.h"
 #include "platform/media/AudioStatus.h"
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <random>
 #include <vector>
 
 extern "C" {
@@ -125,12 +126,6 @@ struct AacWriter {
     }
 };
 
-std::string tempBeside(const std::string& target) {
-    std::filesystem::path p(target);
-    std::random_device rd;
-    return (p.parent_path() / ("." + p.filename().string() + "." + std::to_string(rd()) + ".part")).string();
-}
-
 } // namespace
 
 std::shared_ptr<AssetExport> AssetExport::create(std::string sourcePath) {
@@ -180,11 +175,13 @@ AssetExport::Status AssetExport::run() {
         fail("empty time range");
         return Status::Failed;
     }
-    const std::string temp = tempBeside(output_);
+    const std::string temp = core::TemporaryFiles::beside(output_).string();
     bool ok = encode(temp);
     std::error_code ec;
     if (ok && !cancelled_) {
-        std::filesystem::rename(temp, output_, ec);
+        if (!core::FileFaults::allow(core::FileFaults::Op::Rename))
+            ec = std::make_error_code(std::errc::io_error);
+        if (!ec) std::filesystem::rename(temp, output_, ec);
         if (!ec) return Status::Completed;
         fail("cannot move the export into place: " + ec.message());
     }

@@ -1,9 +1,11 @@
 #include "platform/media/PcmFileWriter.h"
 
+#include "platform/core/FileFaults.h"
+#include "platform/core/TemporaryFiles.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace media {
@@ -74,11 +76,6 @@ std::vector<uint8_t> cafHeader(int rate, int channels, int64_t dataBytes) {
     return b;
 }
 
-std::filesystem::path tempBeside(const std::filesystem::path& target) {
-    std::random_device rd;
-    return target.parent_path() / ("." + target.filename().string() + "." + std::to_string(rd()) + ".part");
-}
-
 } // namespace
 
 PcmFileWriter::~PcmFileWriter() {
@@ -90,7 +87,7 @@ bool PcmFileWriter::open(const std::filesystem::path& path, Container container,
     abandon();
     if (rate <= 0 || channels <= 0 || channels > 16) return false;
     target_ = path;
-    writing_ = viaTemp ? tempBeside(path) : path;
+    writing_ = viaTemp ? core::TemporaryFiles::beside(path) : path;
     container_ = container;
     rate_ = rate;
     channels_ = channels;
@@ -108,6 +105,7 @@ bool PcmFileWriter::writeHeader(int64_t dataBytes) {
     auto header = container_ == Container::CAF ? cafHeader(rate_, channels_, dataBytes)
                                                : wavHeader(rate_, channels_, std::max<int64_t>(dataBytes, 0));
     return std::fseek(file_, 0, SEEK_SET) == 0 &&
+           core::FileFaults::allow(core::FileFaults::Op::Write, header.size()) &&
            std::fwrite(header.data(), 1, header.size(), file_) == header.size();
 }
 
@@ -115,6 +113,7 @@ bool PcmFileWriter::write(const int16_t* samples, int64_t frames) {
     if (!file_) return false;
     if (frames <= 0) return true;
     size_t count = size_t(frames) * channels_;
+    if (!core::FileFaults::allow(core::FileFaults::Op::Write, count * sizeof(int16_t))) return false;
     if (std::fwrite(samples, sizeof(int16_t), count, file_) != count) return false;
     frames_ += frames;
     return true;
@@ -127,6 +126,7 @@ bool PcmFileWriter::finish() {
     file_ = nullptr;
     if (writing_ != target_) {
         std::error_code ec;
+        if (ok && !core::FileFaults::allow(core::FileFaults::Op::Rename)) ok = false;
         if (ok) std::filesystem::rename(writing_, target_, ec);
         if (!ok || ec) {
             std::filesystem::remove(writing_, ec);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -70,20 +71,43 @@ TEST_F(FileManagerInstanceTest, PlainFileAtTheDataPathIsReplacedByTheFolder) {
     expectInstalled(data());
 }
 
-TEST_F(FileManagerInstanceTest, CopiesOnlyIntoAFolderOfFourteenEntriesOrFewer) {
-    for (int entries : {14, 15}) {
-        SCOPED_TRACE(entries);
-        fs::remove_all(data());
-        fs::create_directories(data());
-        writeText(data() / "1.zip.jpg", "mine");
-        for (int i = 1; i < entries; ++i)
-            writeText(data() / ("extra" + std::to_string(i)), "");
-        FileManagerInstance().preLoad();
-        EXPECT_EQ(readText(data() / "1.zip.jpg"), "mine"); // never replaced
-        EXPECT_EQ(fs::exists(data() / "2.zip.jpg"), entries == 14);
-        EXPECT_EQ(fs::exists(data() / "voice_pkgs.json"), entries == 14);
-        EXPECT_EQ(fs::exists(data() / "3" / "voice.json"), entries == 14);
+// A first launch cut short while archive 7 was copied: the folder holds the
+// index, the covers, six archives and the unfinished copy (fifteen entries).
+// The next launch copies what is missing and installs all seven packs; an
+// archive that is not the bundle's whole is copied again too.
+TEST_F(FileManagerInstanceTest, AFirstLaunchCutShortIsFinishedAtTheNext) {
+    fs::create_directories(data());
+    fs::copy_file(bundle.root / "voice_pkgs.json", data() / "voice_pkgs.json");
+    for (int n = 1; n <= 7; ++n) {
+        std::string id = std::to_string(n);
+        fs::copy_file(bundle.root / (id + ".zip.jpg"), data() / (id + ".zip.jpg"));
+        if (n < 7) fs::copy_file(bundle.root / (id + ".zip"), data() / (id + ".zip"));
     }
+    std::string archive5 = readText(bundle.root / "5.zip");
+    writeText(data() / "5.zip", archive5.substr(0, archive5.size() / 2));
+    writeText(data() / "7.zip.tmp-99999-4", readText(bundle.root / "7.zip").substr(0, 100));
+
+    FileManagerInstance().preLoad();
+    expectInstalled(data());
+    FileManagerInstance store;
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_TRUE(store.hasCompletePack(n)) << n;
+}
+
+// A pack folder without its voice list is not a whole pack: it is not listed,
+// and the next launch installs the pack again from the bundle.
+TEST_F(FileManagerInstanceTest, APackWithoutItsVoiceListIsInstalledAgain) {
+    FileManagerInstance().preLoad();
+    fs::remove(data() / "3" / "voice.json");
+    FileManagerInstance store;
+    EXPECT_FALSE(store.hasCompletePack(3));
+    EXPECT_TRUE(store.hasCompletePack(4));
+
+    FileManagerInstance().preLoad();
+    EXPECT_TRUE(store.hasCompletePack(3));
+    EXPECT_EQ(readJson(data() / "3" / "voice.json")[0]["voices"][1]["mp3"],
+              (data() / "3" / "cry.mp3").string());
+    EXPECT_FALSE(fs::exists(data() / "3.zip"));
 }
 
 TEST_F(FileManagerInstanceTest, SecondLaunchCopiesNothingAndFollowsAMovedHome) {
@@ -172,6 +196,29 @@ TEST_F(FileManagerInstanceTest, BrokenFilesAreLeftAloneAndOtherPacksInstall) {
     EXPECT_EQ(list[0]["voices"][0]["image"], (data() / "7" / "laugh.png").string());
 }
 
+// An archive of more entries than any pack holds is refused before anything
+// is written: its pack is not installed, the log says why, the others install.
+TEST_F(FileManagerInstanceTest, AnArchiveOfTooManyEntriesIsNotInstalled) {
+    std::vector<ZipItem> empties;
+    for (int i = 0; i < 1000; ++i)
+        empties.push_back({"e" + std::to_string(i), ""});
+    bundle.writeArchive(4, PackBundle::voiceList(4), empties);
+    std::vector<std::string> lines;
+    core::Log::setSink([&](core::Log::Level, const std::string& line) { lines.push_back(line); });
+    FileManagerInstance().preLoad();
+    core::Log::setSink({});
+
+    FileManagerInstance store;
+    EXPECT_FALSE(store.hasCompletePack(4));
+    EXPECT_FALSE(fs::exists(data() / ".4.unpacking"));
+    EXPECT_TRUE(fs::exists(data() / "4.zip"));
+    EXPECT_TRUE(store.hasCompletePack(5));
+    EXPECT_NE(std::find_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.find("more than 1000 entries") != std::string::npos; }),
+              lines.end());
+}
+
 // Archive 2 whose third entry fails its CRC check after two entries were
 // written: no pack folder appears, the other packs install, and the next
 // launch unpacks the repaired archive.
@@ -207,8 +254,8 @@ TEST_F(FileManagerInstanceTest, ArchiveFailingPartWayLeavesNoPackFolder) {
               (data() / "2" / "laugh.mp3").string());
 }
 
-// An archive that appears again (a data folder of 14 entries or fewer is
-// filled again) replaces its pack folder whole.
+// An archive that appears again (its pack was found incomplete and the
+// bundle's archive copied again) replaces its pack folder whole.
 TEST_F(FileManagerInstanceTest, ArchiveCopiedAgainReplacesThePackWhole) {
     FileManagerInstance().preLoad();
     writeText(data() / "3" / "stale.txt", "old");

@@ -186,16 +186,26 @@ TEST_F(VoiceTransformerTest, ResultsAreDroppedOnceTheOwnerHasGone) {
     EXPECT_TRUE(core::Files::exists(VoiceTransformer::outputPath()));
 }
 
-TEST_F(VoiceTransformerTest, FailedTransformReleasesTheCaller) {
-    int failed = 0, other = 0;
-    auto t = VoiceTransformer::create({.setUploadRecordURL = [&](const std::string&) { ++other; },
-                                       .listenRecord = [&](const std::string&) { ++other; },
-                                       .transformFailed = [&] { ++failed; },
-                                       .saveFinished = [&](const std::optional<std::string>&) { ++other; }});
+// Each worker ends a failed transform with its own report: the preview
+// releases the caller, a save ends without a file, a send fails.
+TEST_F(VoiceTransformerTest, FailedTransformIsReportedByEachWorker) {
+    int failed = 0, sendFailed = 0, other = 0;
+    std::vector<std::optional<std::string>> saves;
+    auto t = VoiceTransformer::create(
+        {.setUploadRecordURL = [&](const std::string&) { ++other; },
+         .listenRecord = [&](const std::string&) { ++other; },
+         .transformFailed = [&] { ++failed; },
+         .saveFinished = [&](const std::optional<std::string>& s) { saves.push_back(s); },
+         .willSend = [&] { ++other; },
+         .sendFailed = [&] { ++sendFailed; },
+         .upload = [&](const std::string&, const std::string&, const std::string&) { ++other; }});
     t->startChangeRecord({.recordURL = recording});
     t->startBeforeUPLoadChangeRecord({.recordURL = recording, .isSaveOrSend = true});
+    t->startBeforeUPLoadChangeRecord({.recordURL = recording, .isSaveOrSend = false});
     waitForWorkers();
-    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(saves, (std::vector<std::optional<std::string>>{std::nullopt}));
+    EXPECT_EQ(sendFailed, 1);
     EXPECT_EQ(other, 0);
     EXPECT_TRUE(core::Files::list(core::Paths::caches() / "SaveRecorders").empty());
 }

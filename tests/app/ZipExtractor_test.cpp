@@ -1,4 +1,5 @@
 #include "app/ZipExtractor.h"
+#include "platform/core/Log.h"
 #include "tests/app/ZipFixture.h"
 #include "tests/support/TempHome.h"
 
@@ -136,10 +137,54 @@ TEST_F(ZipExtractorTest, CapsEntryAndTotalSize) {
         fs::remove(zip);
         fs::remove_all(out);
         ASSERT_TRUE(writeZip(zip, c.items));
-        ZipExtractor ex({100, 150});
+        ZipExtractor ex({100, 150, 1000});
         ASSERT_TRUE(ex.openArchive(zip));
         EXPECT_EQ(ex.extractAll(out, true), c.ok);
     }
+}
+
+// An archive of more entries than the cap is refused before anything is
+// written, and the log says why.
+TEST_F(ZipExtractorTest, CapsTheNumberOfEntries) {
+    std::vector<std::string> lines;
+    core::Log::setSink([&](core::Log::Level, const std::string& line) { lines.push_back(line); });
+    std::vector<ZipItem> items;
+    for (int i = 0; i < 1001; ++i)
+        items.push_back({"e" + std::to_string(i), ""});
+    ASSERT_TRUE(writeZip(zip, items));
+    ZipExtractor ex;
+    ASSERT_TRUE(ex.openArchive(zip));
+    EXPECT_FALSE(ex.extractAll(out, true));
+    EXPECT_FALSE(fs::exists(out));
+    core::Log::setSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("more than 1000 entries"), std::string::npos) << lines[0];
+
+    for (size_t count : {3u, 4u}) {
+        SCOPED_TRACE(count);
+        fs::remove(zip);
+        ASSERT_TRUE(writeZip(zip, std::vector<ZipItem>(items.begin(), items.begin() + count)));
+        ZipExtractor capped({100, 150, 3});
+        ASSERT_TRUE(capped.openArchive(zip));
+        EXPECT_EQ(capped.extractAll(out, true), count == 3);
+    }
+}
+
+// A list of entries damaged after its second entry fails the whole archive:
+// the entries before the damage are not reported as the archive.
+TEST_F(ZipExtractorTest, DamagedListOfEntriesFailsAndWritesNothing) {
+    ASSERT_TRUE(writeZip(zip, {{"voice.json", "[1]"}, {"a.png", "png"}, {"b.mp3", "mp3"}}));
+    std::string bytes = readText(zip);
+    const std::string header("PK\x01\x02", 4);
+    size_t third = bytes.find(header, bytes.find(header, bytes.find(header) + 1) + 1);
+    ASSERT_NE(third, std::string::npos);
+    bytes[third + 2] = 'X';
+    writeText(zip, bytes);
+
+    ZipExtractor ex;
+    ASSERT_TRUE(ex.openArchive(zip));
+    EXPECT_FALSE(ex.extractAll(out, true));
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(ZipExtractorTest, CrcErrorFailsAndLeavesNoFile) {

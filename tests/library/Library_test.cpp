@@ -73,19 +73,31 @@ TEST_F(LibraryTest, AnEmptyIndexListsOnlyTheRecentVoicesAndTheSavedRecordings) {
     EXPECT_EQ(videoTitles().back(), "支持我们");
 }
 
-// A pack whose folder is not complete is not listed; a row whose pack is
-// missing shows no title and no voices.
-TEST_F(LibraryTest, OnlyCompletePacksAreListedAndARowWithoutAPackIsEmpty) {
+// A pack whose folder is not complete is not listed and leaves no gap: the
+// packs after it move up a row, and the counter allows that many complete packs.
+TEST_F(LibraryTest, OnlyCompletePacksAreListedWithoutGaps) {
     fs::remove_all(FileManagerInstance::dataFolderPath() / "3");
-    auto screen = open(3); // six complete packs: P = 6
-    std::vector<std::string> rows = expectedRows(7);
-    rows[3] = "";
-    rows.erase(rows.end() - 2); // sortOrder 7 is past P
-    EXPECT_EQ(leftTitles(*screen), rows);
-    selectRow(*screen, 3);
-    EXPECT_EQ(screen->kindOfFile(), "localFile");
-    EXPECT_EQ(screen->contentTableView->numberOfRowsInSection(0), 0);
-    EXPECT_TRUE(screen->nullBtn->isHidden());
+    std::vector<std::string> complete = kPackNames;
+    complete.erase(complete.begin() + 2);
+    for (int64_t counter : {0, 3}) {
+        SCOPED_TRACE(counter);
+        auto screen = open(counter);
+        std::vector<std::string> rows{"常用音效"};
+        rows.insert(rows.end(), complete.begin(), complete.begin() + (counter == 0 ? 4 : 6));
+        rows.push_back("我的录音");
+        EXPECT_EQ(leftTitles(*screen), rows);
+        close();
+    }
+    auto screen = open(3);
+    for (auto [row, pack] : {std::pair{3, 4}, std::pair{6, 7}}) {
+        SCOPED_TRACE(row);
+        selectRow(*screen, row);
+        EXPECT_EQ(screen->kindOfFile(), "localFile");
+        const json voices = packVoices(pack);
+        ASSERT_FALSE(voices.empty());
+        EXPECT_EQ(screen->contentTableView->numberOfRowsInSection(0), static_cast<int>(voices.size()));
+        EXPECT_EQ(contentCell(*screen, 0)->titleLabel->text(), voices[0]["name"]);
+    }
 }
 
 TEST_F(LibraryTest, UnlockCompletionTable) {

@@ -1,11 +1,15 @@
+#include "platform/core/FileFaults.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
+#include "platform/core/TemporaryFiles.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace core;
 
@@ -60,4 +64,77 @@ TEST(PathsTest, JoinPieceRefusesNamesThatLeaveTheFolder) {
         EXPECT_FALSE(Paths::joinPiece("/d", bad, out)) << bad;
     ASSERT_TRUE(Paths::joinPiece("/d", "1.zip", out));
     EXPECT_EQ(out, std::filesystem::path("/d/1.zip"));
+}
+
+// A write whose rename fails (a folder holds the name) leaves the folder as it
+// was and no temporary file beside it.
+TEST(FilesTest, AtomicWriteWhoseRenameFailsLeavesNoTemporary) {
+    testsupport::TempHome home;
+    auto target = Paths::documents() / "taken";
+    ASSERT_TRUE(Files::createFolder(target / "inside"));
+    EXPECT_FALSE(Files::writeAtomic(target, std::string("x")));
+    EXPECT_EQ(Files::list(Paths::documents()), std::vector<std::string>{"taken"});
+    EXPECT_EQ(Files::list(target), std::vector<std::string>{"inside"});
+}
+
+// On a full disk a write and a copy fail, the earlier file stays whole and no
+// temporary is left; once there is room again they succeed.
+TEST(FilesTest, FullDiskFailsTheWriteAndKeepsTheEarlierFile) {
+    testsupport::TempHome home;
+    auto file = Paths::documents() / "a", copy = Paths::documents() / "b";
+    ASSERT_TRUE(Files::writeAtomic(file, std::string("the earlier file")));
+    FileFaults::setSpaceLeft(10);
+    EXPECT_FALSE(Files::writeAtomic(file, std::string(11, 'x')));
+    EXPECT_FALSE(Files::copy(Paths::documents() / "a", copy));
+    EXPECT_TRUE(Files::writeAtomic(file, std::string(10, 'y'))); // exactly what was left
+    EXPECT_FALSE(Files::writeAtomic(file, std::string("z")));
+    EXPECT_EQ(Files::read(file).value_or(""), std::string(10, 'y'));
+    EXPECT_EQ(Files::list(Paths::documents()), std::vector<std::string>{"a"});
+    FileFaults::setSpaceLeft(std::nullopt);
+    EXPECT_TRUE(Files::copy(file, copy));
+}
+
+// A process killed between a write and its rename leaves its temporary file;
+// the next holder of the home removes it, and only files of that pattern
+// written by other processes.
+TEST(FilesTest, KilledWriteLeavesATemporaryThatTheNextRunRemoves) {
+    testsupport::TempHome home;
+    auto file = Paths::caches() / "Deep" / "er" / "a.json";
+    ASSERT_TRUE(Files::createFolder(file.parent_path()));
+    ASSERT_TRUE(Files::writeAtomic(file, std::string("whole")));
+    // Operations of the write: the bytes, the flush, the rename.
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        FileFaults::killAt(3);
+        Files::writeAtomic(file, std::string("cut short"));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(Files::read(file).value_or(""), "whole");
+    auto names = Files::list(file.parent_path());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(TemporaryFiles::writerOf(names[1]));
+    EXPECT_EQ(Files::read(file.parent_path() / names[1]).value_or(""), "cut short");
+
+    // This process's own temporaries, names that only look alike, and folders stay.
+    auto own = TemporaryFiles::beside(Paths::documents() / "mine");
+    const std::vector<std::string> keep{"a.tmp-12", "a.tmp-x-1", ".tmp-1-2", "a.tmp-1-2b", "a.tmp--2"};
+    for (const auto& name : keep)
+        ASSERT_TRUE(Files::writeAtomic(Paths::documents() / name, std::string("k")));
+    ASSERT_TRUE(Files::writeAtomic(own, std::string("k")));
+    ASSERT_TRUE(Files::createFolder(Paths::documents() / "box.tmp-1-2"));
+    ASSERT_TRUE(Files::writeAtomic(Paths::tmp() / "c.wav.tmp-1-7", std::string("left")));
+
+    size_t removed = 0;
+    for (const auto& folder : {Paths::documents(), Paths::library(), Paths::tmp()})
+        removed += TemporaryFiles::removeLeftBelow(folder);
+    EXPECT_EQ(removed, 2u);
+    EXPECT_EQ(Files::list(file.parent_path()), std::vector<std::string>{"a.json"});
+    EXPECT_TRUE(Files::list(Paths::tmp()).empty());
+    for (const auto& name : keep)
+        EXPECT_TRUE(Files::exists(Paths::documents() / name)) << name;
+    EXPECT_TRUE(Files::exists(own));
+    EXPECT_TRUE(Files::isFolder(Paths::documents() / "box.tmp-1-2"));
 }

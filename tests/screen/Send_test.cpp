@@ -1,6 +1,13 @@
+#include "app/SavedRecording.h"
+#include "app/SloveRecord.h"
+#include "platform/core/FileFaults.h"
 #include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+#include "platform/core/TemporaryFiles.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/services/QQMessenger.h"
 #include "platform/services/WeChatMessenger.h"
+#include "platform/ui/AlertView.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/FileServerStandIn.h"
 #include "tests/support/MessengerOutbox.h"
@@ -77,6 +84,73 @@ TEST_F(ScreenSendTest, EachMenuTargetUploadsTheVoiceAndSendsItsUrl) {
     }
     EXPECT_EQ(wechat.sentMessages().size(), 2u);
     EXPECT_EQ(qq.sentMessages().size(), 1u);
+}
+
+// On a nearly full disk, a save and a send whose voice cannot be written say
+// so ("保存失败..." and the send's failure alert), for a transformed voice
+// (no room for upLoad.wav, or for the MP3 after it) and for a scene whose mix
+// could not be written; what was saved before stays whole.
+TEST_F(ScreenSendTest, ANearlyFullDiskFailsTheSaveAndTheSendAloudAndKeepsEarlierFiles) {
+    select(2);
+    record(2.0);
+    settle();
+    ASSERT_TRUE(driver.tap(screen->saveButton));
+    advance(0.3); // the save starts 0.2 s after the tap
+    settle();
+    ASSERT_EQ(toasts(), std::vector<std::string>{localized("保存成功...")});
+    const auto saved = core::Files::list(SavedRecording::folder());
+    ASSERT_EQ(saved.size(), 1u);
+    const auto earlier = core::Files::read(SavedRecording::folder() / saved[0]);
+    const uint64_t voiceBytes = core::Files::size(VoiceTransformer::outputPath()).value_or(0);
+    ASSERT_GT(voiceBytes, 1000u);
+    core::UserDefaults::standardUserDefaults().setObject("kept", "earlier");
+
+    const struct {
+        const char* what;
+        int preset;
+        uint64_t room;
+    } cases[] = {{"no room for upLoad.wav", 2, voiceBytes / 2},
+                 {"room for upLoad.wav, not for its MP3", 2, voiceBytes + 100},
+                 {"no room for the scene's mix", 9, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::FileFaults::setSpaceLeft(std::nullopt);
+        select(c.preset);
+        settle();
+        core::FileFaults::setSpaceLeft(c.room);
+        if (c.preset == 9) { // the mix is made when the preset is chosen
+            select(2);
+            select(9);
+            settle();
+        }
+        ui::ToastView::clearLog();
+        ASSERT_TRUE(driver.tap(screen->saveButton));
+        advance(0.3);
+        settle();
+        EXPECT_EQ(toasts(), std::vector<std::string>{localized("保存失败...")});
+
+        core::FileFaults::setSpaceLeft(c.room);
+        ASSERT_TRUE(driver.tap(screen->sendButton));
+        advance(0.5);
+        ASSERT_TRUE(driver.tapText("微信好友"));
+        ASSERT_TRUE(
+            core::RunLoop::main().runUntil([] { return !ui::AlertView::visibleAlerts().empty(); }, 60));
+        settle();
+        auto alerts = ui::AlertView::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->message(), localized("UploadFailed"));
+        alerts[0]->clickButtonAtIndex(0);
+        EXPECT_TRUE(ui::ActivityHud::visibleHuds().empty());
+    }
+    core::FileFaults::setSpaceLeft(std::nullopt);
+    EXPECT_TRUE(server.uploads().empty());
+    EXPECT_TRUE(services::WeChatMessenger::shared().sentMessages().empty());
+    EXPECT_EQ(core::Files::list(SavedRecording::folder()), saved);
+    EXPECT_EQ(core::Files::read(SavedRecording::folder() / saved[0]), earlier);
+    core::UserDefaults::resetForTesting();
+    EXPECT_EQ(core::UserDefaults::standardUserDefaults().objectForKey("kept"), "earlier");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
+        EXPECT_FALSE(core::TemporaryFiles::writerOf(entry.path().filename().string())) << entry.path();
 }
 
 } // namespace

@@ -70,6 +70,7 @@ ChildProcess::Result ChildProcess::wait(double timeout) {
         if (done == pid_) {
             pid_ = -1;
             if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
             break;
         }
         if (done < 0 || std::chrono::steady_clock::now() > deadline) {

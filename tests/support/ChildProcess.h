@@ -14,6 +14,7 @@ class ChildProcess {
   public:
     struct Result {
         int status = -1; // exit status; -1 when it did not end in time or died of a signal
+        int signal = 0;  // the signal it died of; 0 when it exited or was stopped for its time
         std::string out, err;
     };
 

@@ -9,6 +9,7 @@
 #include "app/FunnySoundViewController.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/FileFaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -56,6 +57,7 @@ void resetCore() {
     core::UrlOpener::shared().reset();
     core::Bundle::resetMainBundlePath();
     core::UserDefaults::resetForTesting();
+    core::FileFaults::reset();
 }
 
 void resetUi() {
