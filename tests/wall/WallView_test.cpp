@@ -297,6 +297,24 @@ TEST_F(WallViewTest, TileLayoutInBothOrientations) {
     }
 }
 
+// However long a section the cache holds, a wall shows its first hundred.
+TEST_F(WallViewTest, ASectionShowsAtMostAHundredEntries) {
+    json good = json::array(), pages = json::array();
+    for (int i = 0; i < 150; ++i) {
+        good.push_back({{"showName", "g" + std::to_string(i)}});
+        pages.push_back({{"jumpUrl", "https://apps.example/b" + std::to_string(i)}});
+    }
+    auto wall = open({{"bannerItems", pages}, {"goodItems", good}});
+    ASSERT_TRUE(waitForTiles(wall, 100, 0));
+    settle(0.2);
+    auto tiles = tilesIn(wall, Wall::kGoodRowTag);
+    EXPECT_EQ(tiles.size(), 100u);
+    EXPECT_EQ(subviewsOf<ui::Label>(tiles.back())[0]->text(), "g99");
+    EXPECT_EQ(subviewsOf<Page>(view(wall, Wall::kBannerTag)).size(), 100u);
+    EXPECT_EQ(indicator(wall)->numberOfPages(), 100);
+    EXPECT_EQ(wall->bannerJump, "https://apps.example/b99");
+}
+
 TEST_F(WallViewTest, TilesKeepTheServersOrderWhateverOrderTheirIconsAreRead) {
     json good = tiles("g", 4);
     // The first icon is a pipe: reading it waits until the test opens it.
