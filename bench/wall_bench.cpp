@@ -1,10 +1,14 @@
 // A hostile SDK server's wall: every entry a different address of the same
 // 4096 x 4096 PNG. Times the start-up (fetches and the wall's picture cache)
 // and the wall's open until every tile is shown, and reports the longest
-// main-queue task and the peak memory of each.
-//   wall_bench --benchmark_filter=BM_WallOfLargePictures/60
+// main-queue task and the peak memory of each; and the CPU the picture
+// cache's build takes for a long list. One wall size per process:
+//   wall_bench --benchmark_filter=BM_WallOfLargePictures/60/
+//   wall_bench --benchmark_filter=BM_WallCacheOfLongList
 #include "TolvekSDK/TolvekSDK.h"
 #include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
+#include "TolvekSDK/TolvekSDKRecommendWallCache.h"
+#include "TolvekSDK/TolvekSDKServerCenter.h"
 #include "bench/BenchSetup.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -19,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -136,6 +141,40 @@ BENCHMARK(BM_WallOfLargePictures)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// The picture cache's build from a list of `entries` items without
+// pictures, as at every start: process CPU seconds until its closing line.
+void BM_WallCacheOfLongList(benchmark::State& state) {
+    std::string home = bench::temporaryFolder("velnorit-wall-list");
+    core::ManualClock::install();
+    core::Paths::setHome(home);
+    core::Paths::ensureStandardFolders();
+    std::atomic<int> built{0};
+    core::Log::setSink([&built](core::Log::Level, const std::string& line) {
+        if (line.rfind("test result -- ", 0) == 0) ++built;
+    });
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < int(state.range(0)); ++i)
+        list.push_back({{"showName", "App " + std::to_string(i)},
+                        {"jumpUrl", "https://apps.example/" + std::to_string(i)},
+                        {"category", i % 3}});
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    for (auto _ : state) {
+        auto center = std::make_shared<TolvekSDKServerCenter>();
+        center->setRecommendWallData(list);
+        int before = built;
+        double start = cpu();
+        TolvekSDKRecommendWallCache::build(*center);
+        core::RunLoop::main().runUntil([&] { return built > before; }, 600);
+        state.counters["cpu_s"] = cpu() - start;
+    }
+    core::Log::setSink(nullptr);
+}
+BENCHMARK(BM_WallCacheOfLongList)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
