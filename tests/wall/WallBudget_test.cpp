@@ -2,9 +2,11 @@
 #include "TolvekSDK/TolvekSDKCustemRecommendWallContentView.h"
 #include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
 #include "TolvekSDK/tolvekSDKCustomRecommendWallTopViewContentView.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewController.h"
+#include "tests/support/ScreenshotFolder.h"
 #include "tests/wall/WallFixture.h"
 
 #include <fstream>
@@ -100,6 +102,8 @@ TEST_F(WallBudgetTest, SixtyPicturesAtTheSideCapStayWithinTheMemoryBudget) {
     }
     for (const auto& page : pages)
         EXPECT_LE(pictureOf(page)->pixelWidth() * pictureOf(page)->pixelHeight(), 440 * 440);
+    EXPECT_TRUE(render::Renderer::screenshotToPng(testsupport::screenshotFolder(home_.path()) /
+                                                  "recommend_wall_large_pictures.png"));
 }
 
 } // namespace
