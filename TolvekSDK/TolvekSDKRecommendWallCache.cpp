@@ -190,11 +190,11 @@ bool TolvekSDKRecommendWallCache::download(const std::string& url, const fs::pat
     if (!response.ok() || response.status < 200 || response.status > 299 || response.body.empty())
         return false;
     // The header's size is checked before any pixel is decoded; then the
-    // picture is read through at a small size, so a broken one is not kept,
-    // without its full-size pixels ever being made.
+    // picture's first rows, so that what is kept is a picture, at a cost
+    // that does not grow with its size.
     auto size = ui::ImageDecoder::dimensions(response.body);
     if (!size || size->first > kMaxImageSide || size->second > kMaxImageSide) return false;
-    if (!ui::ImageDecoder::decodeScaled(response.body, kCheckSide, kCheckSide)) return false;
+    if (!ui::ImageDecoder::looksDecodable(response.body)) return false;
     return core::Files::writeAtomic(path, response.body);
 }
 

@@ -33,8 +33,6 @@ class TolvekSDKRecommendWallCache {
 
     static constexpr size_t kMaxImageBytes = 8u << 20;
     static constexpr int kMaxImageSide = 4096;
-    // A downloaded picture is read through at this size to check it.
-    static constexpr int kCheckSide = 16;
     // Items a section takes (the later ones are neither listed nor
     // downloaded), and entries a wall shows of a section.
     static constexpr size_t kMaxSectionEntries = 100;

@@ -132,10 +132,10 @@ void TolvekSDKSeriesList::cacheIcon(const std::string& url, const fs::path& path
     auto response = core::Http::send(request);
     if (!response.ok() || response.status < 200 || response.status > 299 || response.body.empty()) return;
     // Only a picture within the size caps is kept: its header is read before
-    // any pixel, then it is read through at a small size.
+    // any pixel, then its first rows.
     auto size = ui::ImageDecoder::dimensions(response.body);
     if (!size || size->first > kMaxIconSide || size->second > kMaxIconSide) return;
-    if (!ui::ImageDecoder::decodeScaled(response.body, kCheckSide, kCheckSide)) return;
+    if (!ui::ImageDecoder::looksDecodable(response.body)) return;
     std::lock_guard lock(iconWriteMutex);
     if (!core::Files::exists(path)) core::Files::writeAtomic(path, response.body);
 }

@@ -20,8 +20,6 @@ class TolvekSDKSeriesList {
     static constexpr const char* kPath = "/api/recommend/get_recommends";
     static constexpr size_t kMaxIconBytes = 8u << 20;
     static constexpr int kMaxIconSide = 4096;
-    // An icon is read through at this size to check it.
-    static constexpr int kCheckSide = 16;
     static constexpr double kDeadline = 30.0;
 
     // Main thread: sends the request; the handler is called once, later.

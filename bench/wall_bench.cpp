@@ -16,8 +16,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "tests/support/ImageHostStandIn.h"
-#include "tests/support/SdkServerStandIn.h"
+#include "tools/standins/StandInServers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,7 +75,8 @@ void BM_WallOfLargePictures(benchmark::State& state) {
         if (line.rfind("test result -- ", 0) == 0) cached = true;
     });
 
-    ImageHostStandIn images;
+    StandInServers servers;
+    auto& images = servers.imageHost();
     const std::string picture = ImageHostStandIn::png(4096, 4096, {90, 140, 220}, "BIG");
     nlohmann::json list = nlohmann::json::array();
     for (int i = 0; i < entries; ++i) {
@@ -92,10 +92,8 @@ void BM_WallOfLargePictures(benchmark::State& state) {
         }
         list.push_back(item);
     }
-    SdkServerStandIn server;
-    server.install();
-    server.succeed(SdkServerStandIn::kReview, {{"isInReviewing", 0}});
-    server.succeed(SdkServerStandIn::kRecommends, list);
+    servers.install();
+    servers.sdkServer().succeed(SdkServerStandIn::kRecommends, list);
 
     auto window = ui::Window::makeFullScreen();
     window->makeKeyAndVisible();

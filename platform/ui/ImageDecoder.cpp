@@ -104,8 +104,11 @@ std::optional<DecodedPixels> ImageDecoder::decode(std::string_view bytes) {
 std::optional<DecodedPixels> ImageDecoder::decodeScaled(std::string_view bytes, int maxWidth, int maxHeight) {
     if (!fitsInt(bytes) || !withinCap(bytes)) return std::nullopt;
     maxWidth = std::max(maxWidth, 1), maxHeight = std::max(maxHeight, 1);
+    // A picture that needs no shrinking is decoded as any other picture is.
+    auto size = dimensions(bytes);
+    if (size->first <= maxWidth && size->second <= maxHeight) return decode(bytes);
     std::unique_ptr<BoxScaler> scaler;
-    std::optional<DecodedPixels> whole; // a picture that needs no shrinking
+    std::optional<DecodedPixels> whole; // a JPEG read at just the size asked
     auto start = [&](int w, int h) {
         if (w <= maxWidth && h <= maxHeight) {
             whole = DecodedPixels{w, h, {}};
@@ -120,10 +123,12 @@ std::optional<DecodedPixels> ImageDecoder::decodeScaled(std::string_view bytes, 
             whole->rgba.insert(whole->rgba.end(), rgba, rgba + size_t(whole->width) * 4);
         else
             scaler->addRow(rgba);
+        return true;
     };
     switch (RowDecoder::read(bytes, maxWidth, maxHeight, start, row)) {
     case RowDecoder::Result::Read:
         return whole ? std::move(whole) : scaler->finish();
+    case RowDecoder::Result::Stopped:
     case RowDecoder::Result::Broken:
         return std::nullopt;
     case RowDecoder::Result::Unsupported:
@@ -135,6 +140,26 @@ std::optional<DecodedPixels> ImageDecoder::decodeScaled(std::string_view bytes, 
     for (int y = 0; y < full->height; ++y)
         shrink.addRow(full->rgba.data() + size_t(y) * size_t(full->width) * 4);
     return shrink.finish();
+}
+
+bool ImageDecoder::looksDecodable(std::string_view bytes) {
+    if (!fitsInt(bytes) || !withinCap(bytes)) return false;
+    size_t width = 0, seen = 0;
+    auto start = [&](int w, int) {
+        width = size_t(w);
+        return true;
+    };
+    auto row = [&](const uint8_t*) { return (seen += width) < kCheckPixels; };
+    switch (RowDecoder::read(bytes, 1, 1, start, row)) {
+    case RowDecoder::Result::Read:
+    case RowDecoder::Result::Stopped:
+        return true;
+    case RowDecoder::Result::Broken:
+        return false;
+    case RowDecoder::Result::Unsupported:
+        break;
+    }
+    return decodeScaled(bytes, 16, 16).has_value();
 }
 
 std::optional<std::pair<int, int>> ImageDecoder::dimensions(std::string_view bytes) {

@@ -34,6 +34,12 @@ class ImageDecoder {
     // they are read, without their full-size pixels; other pictures are
     // decoded whole first.
     static std::optional<DecodedPixels> decodeScaled(std::string_view bytes, int maxWidth, int maxHeight);
+    // Whether the picture is one the decoder reads, within the caps, by its
+    // header and its first kCheckPixels pixels: a check of downloaded bytes
+    // whose cost does not grow with the picture (pictures that cannot be
+    // read row by row are decoded whole, small).
+    static constexpr size_t kCheckPixels = 1u << 20;
+    static bool looksDecodable(std::string_view bytes);
     // Width and height from the picture's header, without decoding its
     // pixels; nullopt when the bytes are no picture the decoder knows.
     static std::optional<std::pair<int, int>> dimensions(std::string_view bytes);

@@ -101,7 +101,10 @@ RowDecoder::Result RowDecoder::readPng(std::string_view bytes, const Start& star
     line->resize(size_t(width) * 4);
     for (png_uint_32 y = 0; y < height; ++y) {
         png_read_row(png, line->data(), nullptr);
-        row(line->data());
+        if (!row(line->data())) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return Result::Stopped;
+        }
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return Result::Read;
@@ -150,7 +153,10 @@ RowDecoder::Result RowDecoder::readJpeg(std::string_view bytes, int wantWidth, i
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[1] = {line->data()};
         if (jpeg_read_scanlines(&info, rows, 1) != 1) jpegExit(reinterpret_cast<j_common_ptr>(&info));
-        row(line->data());
+        if (!row(line->data())) {
+            jpeg_destroy_decompress(&info);
+            return Result::Stopped;
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);

@@ -13,11 +13,12 @@ namespace ui {
 // the whole-picture decoder.
 class RowDecoder {
   public:
-    enum class Result { Read, Broken, Unsupported };
+    enum class Result { Read, Stopped, Broken, Unsupported };
     // Called once with the size of the rows to come; returns false to stop.
     using Start = std::function<bool(int width, int height)>;
-    // Called for each row in order: width RGBA pixels.
-    using Row = std::function<void(const uint8_t* rgba)>;
+    // Called for each row in order: width RGBA pixels; returns false to
+    // read no further (Stopped).
+    using Row = std::function<bool(const uint8_t* rgba)>;
 
     // Reads every row. Broken: the picture is damaged, larger than
     // ImageDecoder::kMaxSide on a side, or `start` refused it (rows already

@@ -247,4 +247,32 @@ TEST_F(ImageTest, ShrinkingWeighsColoursByAlphaAndRefusesWhatDoesNotDecode) {
     }
 }
 
+// The check of downloaded bytes reads the header and the first rows: a
+// picture passes, whatever is no picture or starts broken fails, and a
+// picture too large to read in full costs no more than its first rows.
+TEST_F(ImageTest, ACheckReadsTheHeaderAndTheFirstRows) {
+    std::string png = testimages::solidPng(64, 64, kRed);
+    std::string brokenData = png;
+    size_t data = brokenData.find("IDAT") + 4;
+    brokenData.replace(data, 8, std::string(8, '\xff'));
+    std::string big = testimages::solidPng(4096, 2048, kBlue);
+    struct Case {
+        std::string name, bytes;
+        bool passes;
+    } cases[] = {
+        {"PNG", png, true},
+        {"JPEG", jpeg(64, 32, [](int, int) { return kRed; }), true},
+        {"interlaced PNG", interlacedPng(16, 16, [](int, int) { return kRed; }), true},
+        {"GIF", testimages::gif(4, 4, {std::vector<uint8_t>(16, 1)}, 10), true},
+        {"header only", png.substr(0, 33), false},
+        {"broken data", brokenData, false},
+        {"no picture", "<html>busy</html>", false},
+        {"past the side cap", testimages::solidPng(4097, 1, kRed), false},
+        // Only its first rows are read: the end of a large picture is not.
+        {"a large picture cut in half", big.substr(0, big.size() / 2), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::ImageDecoder::looksDecodable(c.bytes), c.passes) << c.name;
+}
+
 } // namespace
