@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -40,7 +41,7 @@ struct Stamp {
 // A settings file as last read: its values, or none when it was refused.
 struct Loaded {
     Stamp stamp;
-    std::optional<nlohmann::json> values;
+    std::shared_ptr<const nlohmann::json> values;
 };
 
 std::mutex loadedMutex;
@@ -66,16 +67,16 @@ void reportRefused(const std::filesystem::path& path, const Stamp& stamp, const 
 
 // The values of a settings file, read again only when the file changed.
 // Its size is looked at before a byte is read.
-std::optional<nlohmann::json> valuesOf(const std::filesystem::path& path) {
+std::shared_ptr<const nlohmann::json> valuesOf(const std::filesystem::path& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    if (::stat(path.c_str(), &info) != 0) return nullptr;
     Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
     {
         std::lock_guard lock(loadedMutex);
         auto it = loadedFiles().find(path.string());
         if (it != loadedFiles().end() && it->second.stamp == stamp) return it->second.values;
     }
-    std::optional<nlohmann::json> values;
+    std::shared_ptr<const nlohmann::json> values;
     std::string why;
     if (S_ISDIR(info.st_mode)) {
         why = "a folder";
@@ -88,7 +89,7 @@ std::optional<nlohmann::json> valuesOf(const std::filesystem::path& path) {
         // Json::readFile checks the size again, in case the file grew meanwhile.
         auto doc = Json::readFile(path, kMaxSettingsBytes, &why);
         if (doc && doc->is_object())
-            values = std::move(doc);
+            values = std::make_shared<const nlohmann::json>(std::move(*doc));
         else if (doc)
             why = "not an object";
     }
