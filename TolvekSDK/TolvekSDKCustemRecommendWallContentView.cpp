@@ -4,10 +4,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include <algorithm>
 
 using nlohmann::json;
 
@@ -19,8 +21,9 @@ std::optional<std::string> text(const json& entry, const char* key) {
     return it->get<std::string>();
 }
 
-// The tile decides its orientation from the key window's root view.
-bool rootViewIsLandscape() {
+} // namespace
+
+bool TolvekSDKCustemRecommendWallContentView::rootViewIsLandscape() {
     auto window = ui::Application::shared().keyWindow();
     auto root = window ? window->rootViewController() : nullptr;
     if (!root || !root->view()) return false;
@@ -28,15 +31,30 @@ bool rootViewIsLandscape() {
     return b.width() > b.height();
 }
 
-} // namespace
+ui::Size TolvekSDKCustemRecommendWallContentView::iconSize(ui::Size picture, const IconDrawing& drawing) {
+    if (drawing.landscape) {
+        double side = drawing.rowHeight / 5 * 3;
+        return {side, side};
+    }
+    double most = std::max(drawing.rowHeight - kNameRoom, 0.0);
+    double larger = std::max(picture.width, picture.height);
+    if (larger <= most) return picture;
+    return {picture.width * most / larger, picture.height * most / larger};
+}
 
 TolvekSDKCustemRecommendWallContentView::Contents
-TolvekSDKCustemRecommendWallContentView::readConfig(const json& entry) {
+TolvekSDKCustemRecommendWallContentView::readConfig(const json& entry, const IconDrawing& drawing) {
     Contents contents;
     if (!entry.is_object()) return contents;
     contents.jumpUrl = text(entry, "jumpUrl");
     contents.showName = text(entry, "showName");
-    contents.dataV = TolvekSDKRecommendWallCache::readImageFile(entry.value("icon", json()));
+    auto bytes = TolvekSDKRecommendWallCache::readImageFile(entry.value("icon", json()));
+    auto size = bytes ? ui::ImageDecoder::dimensions(*bytes) : std::nullopt;
+    if (size) {
+        // One design unit per picture pixel.
+        ui::Size drawn = iconSize({double(size->first), double(size->second)}, drawing);
+        contents.icon = ui::Image::imageWithData(*bytes, 1, drawn, drawing.density);
+    }
     return contents;
 }
 
@@ -46,7 +64,7 @@ TolvekSDKCustemRecommendWallContentView::initWithConfig(Contents contents) {
     tile->setBackgroundColor(ui::Color::clear());
     tile->jumpUrl = std::move(contents.jumpUrl);
     tile->showName = std::move(contents.showName);
-    tile->dataV = std::move(contents.dataV);
+    tile->icon = std::move(contents.icon);
     return tile;
 }
 
@@ -56,19 +74,22 @@ void TolvekSDKCustemRecommendWallContentView::willMoveToSuperview(
     if (!newSuperview || built_) return;
     built_ = true;
     double rowHeight = newSuperview->bounds().height();
-    std::shared_ptr<ui::Image> picture = dataV ? ui::Image::imageWithData(*dataV, 1) : nullptr;
-    dataV.reset();
-    auto icon = std::make_shared<ui::ImageView>(picture);
+    IconDrawing drawing{rowHeight, rootViewIsLandscape()};
+    auto iconView = std::make_shared<ui::ImageView>(icon);
+    if (icon || drawing.landscape) {
+        ui::Size size = iconSize(icon ? icon->size() : ui::Size{}, drawing);
+        iconView->setBounds({0, 0, size.width, size.height});
+    }
+    icon.reset();
 
-    double nameHeight = 20, fontSize = 15;
-    if (rootViewIsLandscape()) {
-        double side = rowHeight / 5 * 3;
-        icon->setBounds({0, 0, side, side});
+    double nameHeight = kNameRoom, fontSize = 15;
+    if (drawing.landscape) {
+        double side = iconView->bounds().width();
         nameHeight = side / 5;
         fontSize = side / 5 / 4 * 3;
     }
-    addSubview(icon);
-    double iconWidth = icon->bounds().width(), iconHeight = icon->bounds().height();
+    addSubview(iconView);
+    double iconWidth = iconView->bounds().width(), iconHeight = iconView->bounds().height();
     setBounds({0, 0, iconWidth + 20, rowHeight});
 
     auto name = std::make_shared<ui::Label>();
@@ -79,13 +100,13 @@ void TolvekSDKCustemRecommendWallContentView::willMoveToSuperview(
     name->setTextAlignment(ui::TextAlignment::Center);
     addSubview(name);
 
-    icon->setCenter({bounds().width() / 2, rowHeight / 2 - 10});
-    name->setCenter({icon->center().x, icon->center().y + iconHeight / 2 + 10});
+    iconView->setCenter({bounds().width() / 2, rowHeight / 2 - 10});
+    name->setCenter({iconView->center().x, iconView->center().y + iconHeight / 2 + 10});
 
-    icon->setUserInteractionEnabled(true);
-    auto tap = ui::Button::withType(ui::ButtonType::Custom, icon->bounds());
+    iconView->setUserInteractionEnabled(true);
+    auto tap = ui::Button::withType(ui::ButtonType::Custom, iconView->bounds());
     tap->setBackgroundColor(ui::Color::clear());
-    icon->addSubview(tap);
+    iconView->addSubview(tap);
     std::weak_ptr<ui::View> weak = weak_from_this();
     tap->addTarget(
         {}, "clickSelf",

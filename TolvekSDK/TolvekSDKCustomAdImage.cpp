@@ -48,6 +48,11 @@ std::string TolvekSDKCustomAdImage::cacheFileName(const std::string& imageUrl) {
 }
 
 std::shared_ptr<ui::Image> TolvekSDKCustomAdImage::obtain(const std::string& imageUrl) {
+    return obtain(imageUrl, ui::Screen::main().bounds().size, ui::Screen::main().scale());
+}
+
+std::shared_ptr<ui::Image> TolvekSDKCustomAdImage::obtain(const std::string& imageUrl, ui::Size screen,
+                                                          double density) {
     auto folder = core::Paths::library() / "TolvekSDK_AD_IMG";
     if (!core::Files::exists(folder)) {
         core::Files::createFolder(folder);
@@ -58,7 +63,12 @@ std::shared_ptr<ui::Image> TolvekSDKCustomAdImage::obtain(const std::string& ima
         return nullptr;
     }
     auto file = folder / cacheFileName(imageUrl);
-    if (core::Files::exists(file)) return ui::Image::imageWithContentsOfFile(file);
+    if (core::Files::exists(file)) {
+        auto bytes = core::Files::read(file);
+        auto picture = bytes ? ui::Image::imageWithData(*bytes, 1, screen, density) : nullptr;
+        if (picture) picture->setName(file.string());
+        return picture;
+    }
 
     auto scheme = core::UrlOpener::schemeOf(imageUrl);
     if (!scheme || (*scheme != "http" && *scheme != "https")) return nullptr;
@@ -73,7 +83,7 @@ std::shared_ptr<ui::Image> TolvekSDKCustomAdImage::obtain(const std::string& ima
             (response.ok() ? "HTTP status " + std::to_string(response.status) : response.message));
         return nullptr;
     }
-    auto picture = ui::Image::imageWithData(response.body);
+    auto picture = ui::Image::imageWithData(response.body, 1, screen, density);
     // Only bytes that are a picture are kept, so a bad reply is not served from the cache later.
     if (picture)
         core::Files::writeAtomic(file, response.body);

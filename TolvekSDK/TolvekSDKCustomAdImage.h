@@ -12,7 +12,10 @@ class TolvekSDKCustomAdImage {
     static std::string cacheFileName(const std::string& imageUrl);
     // From the cache or downloaded (worker thread); null when not obtained.
     // A missing cache folder is created (or a file in its place removed) and
-    // that show gets no picture.
+    // that show gets no picture. The picture is decoded with no more pixels
+    // than covering `screen` points at `density` pixels per point needs.
+    static std::shared_ptr<ui::Image> obtain(const std::string& imageUrl, ui::Size screen, double density);
+    // The same for the main screen (main thread).
     static std::shared_ptr<ui::Image> obtain(const std::string& imageUrl);
     // Shows the picture centred over the key window (main thread).
     static void present(const std::shared_ptr<ui::Image>& picture, const std::string& jumpUrl,

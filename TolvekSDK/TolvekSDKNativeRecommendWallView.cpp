@@ -1,6 +1,7 @@
 #include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
 #include "TolvekSDK/TolvekSDK.h"
 #include "TolvekSDK/TolvekSDKCustemRecommendWallContentView.h"
+#include "TolvekSDK/TolvekSDKRecommendWallCache.h"
 #include "TolvekSDK/TolvekSDKServerCenter.h"
 #include "TolvekSDK/tolvekSDKCustomRecommendWallTopViewContentView.h"
 #include "platform/core/Bundle.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Screen.h"
 #include <filesystem>
 #include <vector>
 
@@ -78,19 +80,21 @@ void addReadyTiles(TolvekSDKNativeRecommendWallView& wall, RowFill& fill) {
     }
 }
 
-// Reads each entry's icon on the high-priority global queue and adds its
-// tile on the main queue. Pending work holds the wall, so a wall closed
-// meanwhile still gets its tiles (into its removed rows).
-void loadTileRow(const std::shared_ptr<TolvekSDKNativeRecommendWallView>& wall, const json& list, int tag) {
+// Reads and decodes each entry's icon on the high-priority global queue and
+// adds its tile on the main queue. Pending work holds the wall, so a wall
+// closed meanwhile still gets its tiles (into its removed rows).
+void loadTileRow(const std::shared_ptr<TolvekSDKNativeRecommendWallView>& wall, const json& list, int tag,
+                 const Tile::IconDrawing& drawing) {
     if (!list.is_array()) return;
     std::vector<json> entries;
     for (const auto& entry : list)
-        if (entry.is_object()) entries.push_back(entry);
+        if (entry.is_object() && entries.size() < TolvekSDKRecommendWallCache::kMaxSectionEntries)
+            entries.push_back(entry);
     auto fill =
         std::make_shared<RowFill>(RowFill{tag, std::vector<std::optional<Tile::Contents>>(entries.size())});
     for (size_t i = 0; i < entries.size(); ++i) {
-        core::Queue::global(core::Queue::Priority::High)->async([wall, fill, i, entry = entries[i]] {
-            auto contents = Tile::readConfig(entry);
+        core::Queue::global(core::Queue::Priority::High)->async([wall, fill, i, entry = entries[i], drawing] {
+            auto contents = Tile::readConfig(entry, drawing);
             core::Queue::main()->async([wall, fill, i, contents = std::move(contents)]() mutable {
                 fill->ready[i] = std::move(contents);
                 addReadyTiles(*wall, *fill);
@@ -149,6 +153,8 @@ void TolvekSDKNativeRecommendWallView::build(const std::shared_ptr<ui::View>& su
 
     auto pager = buildBanner(frame);
     json banners = cache.value("bannerItems", json());
+    if (banners.is_array() && banners.size() > TolvekSDKRecommendWallCache::kMaxSectionEntries)
+        banners.erase(banners.begin() + TolvekSDKRecommendWallCache::kMaxSectionEntries, banners.end());
     size_t count = banners.is_array() ? banners.size() : 0;
     if (count >= 2) {
         auto indicator = std::make_shared<ui::PageControl>();
@@ -176,8 +182,9 @@ void TolvekSDKNativeRecommendWallView::build(const std::shared_ptr<ui::View>& su
     }
 
     auto self = std::static_pointer_cast<TolvekSDKNativeRecommendWallView>(shared_from_this());
+    Tile::IconDrawing drawing{layout.rowHeight, Tile::rootViewIsLandscape(), pixelsPerUnit()};
     for (int i = 0; i < 2; ++i)
-        loadTileRow(self, cache.value(kRowKeys[i], json()), kRowTags[i]);
+        loadTileRow(self, cache.value(kRowKeys[i], json()), kRowTags[i], drawing);
 
     buildCloseButton(frame);
 
@@ -224,6 +231,7 @@ void TolvekSDKNativeRecommendWallView::buildPages(const std::shared_ptr<ui::Scro
             }
         }
         auto page = tolvekSDKCustomRecommendWallTopViewContentView::initWithConfig(config);
+        page->pixelsPerUnit = pixelsPerUnit();
         pager->addSubview(page);
         ui::Size content = pager->contentSize();
         double width = page->bounds().width();
@@ -305,6 +313,10 @@ TolvekSDKNativeRecommendWallView::getImageFilePathByName(const std::string& name
     std::string relative = (folder / name).lexically_normal().generic_string();
     auto path = bundle->pathForResource(relative, "png");
     return path ? ui::Image::imageWithContentsOfFile(*path) : nullptr;
+}
+
+double TolvekSDKNativeRecommendWallView::pixelsPerUnit() const {
+    return scaleRatio * ui::Screen::main().scale();
 }
 
 std::shared_ptr<ui::PageControl> TolvekSDKNativeRecommendWallView::pageIndicator() const {

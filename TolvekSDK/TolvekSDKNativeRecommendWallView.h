@@ -68,6 +68,8 @@ class TolvekSDKNativeRecommendWallView : public ui::View, public ui::ScrollViewD
     void startPageTimer();
     void stopPageTimer();
     std::shared_ptr<ui::PageControl> pageIndicator() const;
+    // Screen pixels per design unit once the wall is scaled.
+    double pixelsPerUnit() const;
     std::shared_ptr<ui::ScrollViewDelegate> asDelegate();
 
     bool built_ = false;

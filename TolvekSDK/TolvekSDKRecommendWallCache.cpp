@@ -35,27 +35,12 @@ std::optional<std::string> text(const json& item, const char* key) {
     return it->get<std::string>();
 }
 
-json sectionList(const TolvekSDKServerCenter& center, const char* section) {
-    json cache = center.recommendWallCache();
-    if (!cache.is_object()) return json::array();
-    auto it = cache.find(section);
-    return it != cache.end() && it->is_array() ? *it : json::array();
-}
-
-// Stores a new list under its key; the dictionary is replaced whole, so a
-// reader sees the previous list or the new one.
-void storeList(TolvekSDKServerCenter& center, const char* section, json list) {
-    json cache = center.recommendWallCache();
+// The section's list in the cache, made an empty list when it is missing or no list.
+json& listIn(json& cache, const char* section) {
     if (!cache.is_object()) cache = json::object();
-    cache[section] = std::move(list);
-    center.setRecommendWallCache(cache);
-}
-
-json without(const json& list, const json& element) {
-    json out = json::array();
-    for (const auto& e : list)
-        if (e != element) out.push_back(e);
-    return out;
+    json& list = cache[section];
+    if (!list.is_array()) list = json::array();
+    return list;
 }
 
 } // namespace
@@ -89,12 +74,19 @@ void TolvekSDKRecommendWallCache::build(TolvekSDKServerCenter& center) {
     center.setRecommendWallCache(json::object());
     auto self = center.shared_from_this();
     json list = center.recommendWallData();
+    auto names = std::make_shared<NamesSeen>();
+    std::map<std::string, size_t> taken;
     if (list.is_array()) {
         for (const auto& item : list) {
             if (!item.is_object()) continue;
             auto flag = item.find("flag");
             if (flag != item.end() && TolvekSDKUtilInner::integerOf(*flag) == 4) continue;
-            group->async(queue, [self, item] { runItemJob(*self, item); });
+            auto category = item.find("category");
+            const char* section =
+                sectionFor(category == item.end() ? 0 : TolvekSDKUtilInner::integerOf(*category));
+            // Items of no section would do nothing; a full section takes no more.
+            if (!section || taken[section]++ >= kMaxSectionEntries) continue;
+            group->async(queue, [self, item, names] { runItemJob(*self, item, *names); });
         }
     }
     group->notify(core::Queue::main(), [self] {
@@ -116,7 +108,8 @@ void TolvekSDKRecommendWallCache::prepareFolders() {
     }
 }
 
-void TolvekSDKRecommendWallCache::runItemJob(TolvekSDKServerCenter& center, const json& item) {
+void TolvekSDKRecommendWallCache::runItemJob(TolvekSDKServerCenter& center, const json& item,
+                                             NamesSeen& names) {
     auto name = text(item, "showName"), icon = text(item, "icon"), jump = text(item, "jumpUrl");
     auto category = item.find("category");
     const char* section = sectionFor(category == item.end() ? 0 : TolvekSDKUtilInner::integerOf(*category));
@@ -136,10 +129,12 @@ void TolvekSDKRecommendWallCache::runItemJob(TolvekSDKServerCenter& center, cons
     }
     if (horizontal) entry["horizontalImage"] = *horizontal;
     if (vertical) entry["verticalImage"] = *vertical;
-    json listed = sectionList(center, section);
-    size_t own = listed.size();
-    listed.push_back(entry);
-    storeList(center, section, listed);
+    size_t own = 0;
+    center.editRecommendWallCache([&](json& cache) {
+        json& list = listIn(cache, section);
+        own = list.size();
+        list.push_back(entry);
+    });
 
     std::optional<std::string> iconPath, horizontalPath, verticalPath;
     if (!banner && icon) iconPath = fetchImage(*icon);
@@ -152,25 +147,25 @@ void TolvekSDKRecommendWallCache::runItemJob(TolvekSDKServerCenter& center, cons
         return e;
     };
 
-    // The latest entry of a name replaces the earlier ones, at the end.
-    json current = sectionList(center, section);
-    json next = current;
-    std::optional<json> rewritten;
-    if (name) {
-        for (const auto& element : current) {
-            if (!element.is_object() || element.value("showName", json()) != *name) continue;
-            next = without(next, element);
-            rewritten = rewrite(element);
+    // The latest entry of a name replaces the earlier ones, at the end. Only
+    // a name listed before needs a search of the list; otherwise the entry
+    // just appended is the one replaced.
+    bool listedBefore = name && names[section][*name]++ > 0;
+    center.editRecommendWallCache([&](json& cache) {
+        json& list = listIn(cache, section);
+        auto& entries = list.get_ref<json::array_t&>();
+        auto sameName = [&](const json& e) { return e.is_object() && e.value("showName", json()) == *name; };
+        if (name) {
+            if (!listedBefore && !entries.empty() && sameName(entries.back()))
+                entries.pop_back();
+            else
+                std::erase_if(entries, sameName);
+            entries.push_back(rewrite(entry));
+        } else if (own < entries.size()) {
+            // A nameless entry is rewritten in place, so it never keeps the remote URLs.
+            entries[own] = rewrite(entries[own]);
         }
-    }
-    if (rewritten)
-        next.push_back(*rewritten);
-    else if (!name && own < next.size())
-        // A nameless entry is rewritten in place, so it never keeps the remote URLs.
-        next[own] = rewrite(next[own]);
-    else
-        return;
-    storeList(center, section, next);
+    });
 }
 
 std::string TolvekSDKRecommendWallCache::fetchImage(const std::string& url) {
@@ -194,10 +189,12 @@ bool TolvekSDKRecommendWallCache::download(const std::string& url, const fs::pat
     auto response = core::Http::send(request);
     if (!response.ok() || response.status < 200 || response.status > 299 || response.body.empty())
         return false;
-    // The header's size is checked before any pixel is decoded.
+    // The header's size is checked before any pixel is decoded; then the
+    // picture's first rows, so that what is kept is a picture, at a cost
+    // that does not grow with its size.
     auto size = ui::ImageDecoder::dimensions(response.body);
     if (!size || size->first > kMaxImageSide || size->second > kMaxImageSide) return false;
-    if (!ui::ImageDecoder::decode(response.body)) return false;
+    if (!ui::ImageDecoder::looksDecodable(response.body)) return false;
     return core::Files::writeAtomic(path, response.body);
 }
 

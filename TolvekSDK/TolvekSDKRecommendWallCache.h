@@ -1,9 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 class TolvekSDKServerCenter;
 
@@ -31,10 +33,16 @@ class TolvekSDKRecommendWallCache {
 
     static constexpr size_t kMaxImageBytes = 8u << 20;
     static constexpr int kMaxImageSide = 4096;
+    // Items a section takes (the later ones are neither listed nor
+    // downloaded), and entries a wall shows of a section.
+    static constexpr size_t kMaxSectionEntries = 100;
 
   private:
+    // Per section, how many listed items carried each name (serial queue).
+    using NamesSeen = std::map<std::string, std::unordered_map<std::string, size_t>>;
+
     static void prepareFolders();
-    static void runItemJob(TolvekSDKServerCenter& center, const nlohmann::json& item);
+    static void runItemJob(TolvekSDKServerCenter& center, const nlohmann::json& item, NamesSeen& names);
     // The picture's local path; downloads it when no file is there.
     static std::string fetchImage(const std::string& url);
     // Writes the picture only for a 2xx http(s) reply that decodes within the caps.

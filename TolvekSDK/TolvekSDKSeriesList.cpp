@@ -12,6 +12,8 @@
 #include "platform/services/JsonReader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageDecoder.h"
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace fs = std::filesystem;
@@ -22,6 +24,13 @@ namespace {
 // Serialises "is the icon there yet? then write it", so a file once written
 // is never replaced, also when two lists are built at once.
 std::mutex iconWriteMutex;
+
+std::atomic<double> deadlineSeconds{TolvekSDKSeriesList::kDeadline};
+
+// Seconds left before the deadline.
+double secondsLeft(std::chrono::steady_clock::time_point deadline) {
+    return std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+}
 
 bool isText(const json& item, const char* key) {
     auto it = item.find(key);
@@ -52,17 +61,26 @@ std::string TolvekSDKSeriesList::stateOf(const std::string& projectKey, const st
     return std::to_string(state);
 }
 
+void TolvekSDKSeriesList::setDeadline(double seconds) {
+    deadlineSeconds = seconds;
+}
+
 void TolvekSDKSeriesList::fetch(TolvekSDKSeriesHandler handler) {
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(deadlineSeconds.load()));
     std::string own = TolvekSDKUtil::getBundleIdentifer().value_or("");
     auto request = core::HttpRequest::get(
         serverBase() + kPath + "?projectKey=" + core::Http::percentEncode(own), {{"User-Agent", "iPhone"}});
-    request.timeout = TolvekSDKUtilInner::kRequestTimeout;
-    request.connectTimeout = TolvekSDKUtilInner::kConnectTimeout;
+    request.timeout = std::min(TolvekSDKUtilInner::kRequestTimeout, secondsLeft(deadline));
+    request.connectTimeout = std::min(TolvekSDKUtilInner::kConnectTimeout, secondsLeft(deadline));
     core::Http::sendAsync(
-        request, [handler](core::HttpResponse response) { receive(response, handler); }, core::Queue::main());
+        request, [handler, deadline](core::HttpResponse response) { receive(response, handler, deadline); },
+        core::Queue::main());
 }
 
-void TolvekSDKSeriesList::receive(const core::HttpResponse& response, const TolvekSDKSeriesHandler& handler) {
+void TolvekSDKSeriesList::receive(const core::HttpResponse& response, const TolvekSDKSeriesHandler& handler,
+                                  Deadline deadline) {
     if (!handler) return;
     if (!response.ok()) {
         core::Log::info("Tolvek Recommend Connection Error:" +
@@ -76,8 +94,8 @@ void TolvekSDKSeriesList::receive(const core::HttpResponse& response, const Tolv
     if (!reply.is_object()) return deliver(handler, std::nullopt);
     auto data = reply.find("data");
     if (data == reply.end() || !data->is_array()) return deliver(handler, std::nullopt);
-    core::Queue::global(core::Queue::Priority::High)->async([handler, data = *data] {
-        json list = withLocalIcons(data);
+    core::Queue::global(core::Queue::Priority::High)->async([handler, data = *data, deadline] {
+        json list = withLocalIcons(data, deadline);
         core::Queue::main()->async([handler, list = std::move(list)]() mutable {
             // Install states are read on the main thread, where the application lives.
             std::string own = TolvekSDKUtil::getBundleIdentifer().value_or("");
@@ -88,13 +106,13 @@ void TolvekSDKSeriesList::receive(const core::HttpResponse& response, const Tolv
     });
 }
 
-json TolvekSDKSeriesList::withLocalIcons(const json& data) {
+json TolvekSDKSeriesList::withLocalIcons(const json& data, Deadline deadline) {
     core::Files::createFolder(iconFolder());
     json list = json::array();
     for (const auto& item : data) {
         if (!item.is_object() || !isText(item, "iconUrl") || !isText(item, "projectKey")) continue;
         fs::path path = iconPath(item["projectKey"].get<std::string>());
-        cacheIcon(item["iconUrl"].get<std::string>(), path);
+        cacheIcon(item["iconUrl"].get<std::string>(), path, deadline);
         json delivered = item;
         delivered["iconUrl"] = path.string();
         list.push_back(std::move(delivered));
@@ -102,18 +120,22 @@ json TolvekSDKSeriesList::withLocalIcons(const json& data) {
     return list;
 }
 
-void TolvekSDKSeriesList::cacheIcon(const std::string& url, const fs::path& path) {
+void TolvekSDKSeriesList::cacheIcon(const std::string& url, const fs::path& path, Deadline deadline) {
     if (!com_corvantis_veltrumTools::isWebURL(url)) return;
+    double left = secondsLeft(deadline);
+    // Below a few milliseconds a request could not even connect (and 0 would mean no limit).
+    if (left < 0.01) return;
     auto request = core::HttpRequest::get(url);
     request.maxReplyBytes = kMaxIconBytes;
-    request.timeout = TolvekSDKUtilInner::kRequestTimeout;
-    request.connectTimeout = TolvekSDKUtilInner::kConnectTimeout;
+    request.timeout = std::min(TolvekSDKUtilInner::kRequestTimeout, left);
+    request.connectTimeout = std::min(TolvekSDKUtilInner::kConnectTimeout, left);
     auto response = core::Http::send(request);
     if (!response.ok() || response.status < 200 || response.status > 299 || response.body.empty()) return;
-    // Only a picture within the size caps is kept; its header is read before any pixel.
+    // Only a picture within the size caps is kept: its header is read before
+    // any pixel, then its first rows.
     auto size = ui::ImageDecoder::dimensions(response.body);
     if (!size || size->first > kMaxIconSide || size->second > kMaxIconSide) return;
-    if (!ui::ImageDecoder::decode(response.body)) return;
+    if (!ui::ImageDecoder::looksDecodable(response.body)) return;
     std::lock_guard lock(iconWriteMutex);
     if (!core::Files::exists(path)) core::Files::writeAtomic(path, response.body);
 }

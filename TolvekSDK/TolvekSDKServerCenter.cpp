@@ -12,6 +12,7 @@
 #include "platform/core/SharedInstance.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include <algorithm>
 #include <atomic>
 
@@ -130,7 +131,8 @@ void TolvekSDKServerCenter::onFetched(int type, const json& data) {
     case TolvekSDKRequestReviewSwitch: {
         auto it = data.find("isInReviewing");
         if (it == data.end() || !TolvekSDKUtilInner::isNumber(*it)) return;
-        bool review = TolvekSDKUtilInner::integerOf(*it) != 0;
+        // A number no integer can hold is not a zero: a garbled switch keeps the review on.
+        bool review = TolvekSDKUtilInner::integerOf(*it) != 0 || !TolvekSDKUtilInner::fitsInteger(*it);
         core::Queue::main()->async([&center, review] {
             center.post(TolvekSDKReviewSwitchNotification, {{"isReview", review}});
         });
@@ -268,13 +270,17 @@ void TolvekSDKServerCenter::applyCustomAdCloseCompletionHandler(const std::strin
 void TolvekSDKServerCenter::showImageAd(const json&, const std::string& jumpUrl, const std::string& image,
                                         const std::optional<std::string>& projectKey) {
     auto self = shared_from_this();
-    core::Queue::global(core::Queue::Priority::High)->async([self, jumpUrl, image, projectKey] {
-        auto picture = TolvekSDKCustomAdImage::obtain(image);
-        core::Queue::main()->async([self, picture, jumpUrl, projectKey] {
-            if (picture) TolvekSDKCustomAdImage::present(picture, jumpUrl, projectKey);
-            self->adShowing = false;
+    // The picture is decoded for the screen it covers, read here on the main thread.
+    ui::Size screen = ui::Screen::main().bounds().size;
+    double density = ui::Screen::main().scale();
+    core::Queue::global(core::Queue::Priority::High)
+        ->async([self, jumpUrl, image, projectKey, screen, density] {
+            auto picture = TolvekSDKCustomAdImage::obtain(image, screen, density);
+            core::Queue::main()->async([self, picture, jumpUrl, projectKey] {
+                if (picture) TolvekSDKCustomAdImage::present(picture, jumpUrl, projectKey);
+                self->adShowing = false;
+            });
         });
-    });
 }
 
 void TolvekSDKServerCenter::alertViewClickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
@@ -336,4 +342,9 @@ json TolvekSDKServerCenter::recommendWallCache() const {
 void TolvekSDKServerCenter::setRecommendWallCache(const json& value) {
     std::lock_guard lock(mutex_);
     recommendWallCache_ = value;
+}
+
+void TolvekSDKServerCenter::editRecommendWallCache(const std::function<void(json&)>& edit) {
+    std::lock_guard lock(mutex_);
+    edit(recommendWallCache_);
 }

@@ -107,6 +107,15 @@ bool TolvekSDKUtilInner::isNumber(const nlohmann::json& value) {
     return value.is_number() || value.is_boolean();
 }
 
+bool TolvekSDKUtilInner::fitsInteger(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) return value.get<uint64_t>() <= INT64_MAX;
+    if (value.is_number_float()) {
+        double d = value.get<double>();
+        return std::isfinite(d) && std::fabs(d) < 9.2e18;
+    }
+    return true;
+}
+
 long long TolvekSDKUtilInner::integerOf(const nlohmann::json& value) {
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
     if (value.is_number_integer())

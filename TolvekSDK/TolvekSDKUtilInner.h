@@ -31,6 +31,9 @@ class TolvekSDKUtilInner {
     // A JSON number, boolean (0/1) or numeric text as a whole number, cut
     // toward zero; 0 for anything else and for numbers no 64-bit integer can hold.
     static long long integerOf(const nlohmann::json& value);
+    // False for a number that no integer holds (beyond the 64-bit range, not
+    // finite), which integerOf reads as 0; true for everything else.
+    static bool fitsInteger(const nlohmann::json& value);
 
     // The request of a kind, ready to send; nullopt when none can be built.
     static std::optional<core::HttpRequest> getSDKRequestByTypeWithObj(int type, const nlohmann::json& obj);

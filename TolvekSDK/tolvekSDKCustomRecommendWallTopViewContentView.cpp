@@ -1,6 +1,7 @@
 #include "TolvekSDK/tolvekSDKCustomRecommendWallTopViewContentView.h"
 #include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
 #include "TolvekSDK/TolvekSDKRecommendWallCache.h"
+#include "platform/core/Queue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -21,7 +22,10 @@ tolvekSDKCustomRecommendWallTopViewContentView::initWithConfig(const json& confi
             page->selfBounds = {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(),
                                 r[3].get<double>()};
     }
-    page->dataV = TolvekSDKRecommendWallCache::readImageFile(config.value("imagePath", json()));
+    auto path = config.find("imagePath");
+    if (path != config.end() && path->is_string() &&
+        TolvekSDKRecommendWallCache::isCachedImagePath(path->get<std::string>()))
+        page->imagePath = path->get<std::string>();
     return page;
 }
 
@@ -30,9 +34,7 @@ void tolvekSDKCustomRecommendWallTopViewContentView::willMoveToSuperview(
     View::willMoveToSuperview(newSuperview);
     if (!newSuperview || built_) return;
     built_ = true;
-    std::shared_ptr<ui::Image> picture = dataV ? ui::Image::imageWithData(*dataV, 1) : nullptr;
-    dataV.reset();
-    auto imageView = std::make_shared<ui::ImageView>(picture);
+    auto imageView = std::make_shared<ui::ImageView>();
     imageView->setFrame(selfBounds);
     imageView->setContentMode(ui::ContentMode::ScaleToFill);
     addSubview(imageView);
@@ -50,6 +52,23 @@ void tolvekSDKCustomRecommendWallTopViewContentView::willMoveToSuperview(
                 std::static_pointer_cast<tolvekSDKCustomRecommendWallTopViewContentView>(self)->clickSelf();
         },
         ui::ControlEvent::TouchUpInside);
+    loadPicture(imageView);
+}
+
+void tolvekSDKCustomRecommendWallTopViewContentView::loadPicture(
+    const std::shared_ptr<ui::ImageView>& imageView) {
+    if (!imagePath) return;
+    std::weak_ptr<ui::ImageView> weak = imageView;
+    core::Queue::global(core::Queue::Priority::High)
+        ->async([weak, path = *imagePath, drawn = selfBounds.size, density = pixelsPerUnit] {
+            auto bytes = TolvekSDKRecommendWallCache::readImageFile(path);
+            // One design unit per picture pixel, stretched over the page.
+            auto picture = bytes ? ui::Image::imageWithData(*bytes, 1, drawn, density) : nullptr;
+            if (!picture) return;
+            core::Queue::main()->async([weak, picture] {
+                if (auto view = weak.lock()) view->setImage(picture);
+            });
+        });
 }
 
 void tolvekSDKCustomRecommendWallTopViewContentView::clickSelf() {

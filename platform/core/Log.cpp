@@ -69,27 +69,70 @@ void Log::announce(Level level, std::string_view text) {
     std::fprintf(stderr, "[%s] %.*s\n", name(level), static_cast<int>(text.size()), text.data());
 }
 
+namespace {
+
+// Length of the UTF-8 character that starts at `i` and its code point;
+// 0 when the bytes there are no well-formed character.
+size_t utf8Character(std::string_view text, size_t i, char32_t& point) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = byte(i);
+    size_t length = c < 0x80             ? 1
+                    : (c & 0xE0) == 0xC0 ? 2
+                    : (c & 0xF0) == 0xE0 ? 3
+                    : (c & 0xF8) == 0xF0 ? 4
+                                         : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    point = length == 1 ? c : c & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        point = (point << 6) | (byte(i + k) & 0x3F);
+    }
+    // Overlong forms, surrogates and points past U+10FFFF are no characters.
+    static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < least[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) return 0;
+    return length;
+}
+
+// Characters that steer a terminal or reorder the text around them:
+// C0 and C1 controls, DEL, and the bidirectional embeddings, overrides
+// and isolates.
+bool isSteering(char32_t point) {
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || (point >= 0x202A && point <= 0x202E) ||
+           (point >= 0x2066 && point <= 0x2069);
+}
+
+} // namespace
+
 std::string Log::safeText(std::string_view text, size_t maxBytes) {
     static const char hex[] = "0123456789abcdef";
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
+        char32_t point = 0;
+        size_t used = utf8Character(text, i, point);
         std::string piece;
-        size_t used = 1;
-        if (c == '\n') {
-            piece = "\\n";
-        } else if (c == '\r') {
-            piece = "\\r";
-        } else if (c == '\t') {
-            piece = "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
+        if (used == 0) {
+            // A byte that starts no character (a C1 control in an 8-bit terminal, say).
+            auto c = static_cast<unsigned char>(text[i]);
             piece = {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
+            used = 1;
+        } else if (point == '\n') {
+            piece = "\\n";
+        } else if (point == '\r') {
+            piece = "\\r";
+        } else if (point == '\t') {
+            piece = "\\t";
+        } else if (point < 0x80 && isSteering(point)) {
+            piece = {'\\', 'x', hex[point >> 4], hex[point & 0xF]};
+        } else if (isSteering(point)) {
+            piece = {'\\',
+                     'u',
+                     hex[(point >> 12) & 0xF],
+                     hex[(point >> 8) & 0xF],
+                     hex[(point >> 4) & 0xF],
+                     hex[point & 0xF]};
         } else {
             // A character's UTF-8 bytes stay together, so a cut never splits one.
-            while (used < 4 && i + used < text.size() &&
-                   (static_cast<unsigned char>(text[i + used]) & 0xC0) == 0x80 && (c & 0xC0) == 0xC0)
-                ++used;
             piece = text.substr(i, used);
         }
         if (out.size() + piece.size() > maxBytes) break;

@@ -93,6 +93,7 @@ void RunLoop::resetForTesting() {
     if (onWorkerTimeout_) dropped->push_back(std::move(onWorkerTimeout_));
     onWorkerTimeout_ = nullptr;
     workerWait_ = 0;
+    longestTask_ = 0;
     stopped_ = false;
     woken_ = false;
     mode_ = RunLoopMode::Default;
@@ -108,10 +109,16 @@ bool RunLoop::runPosted() {
             task = std::move(posted_.front());
             posted_.pop_front();
         }
-        task();
+        timed(task);
         ran = true;
     }
     return ran;
+}
+
+void RunLoop::timed(const std::function<void()>& task) {
+    double start = realSeconds();
+    task();
+    longestTask_ = std::max(longestTask_, realSeconds() - start);
 }
 
 std::shared_ptr<Timer> RunLoop::nextFirable(double limit) {
@@ -134,7 +141,7 @@ bool RunLoop::fireDueTimers(double now) {
     bool ran = false;
     while (auto timer = nextFirable(now)) {
         unschedule(timer.get());
-        timer->fireFromLoop();
+        timed([&timer] { timer->fireFromLoop(); });
         if (timer->repeats() && timer->isValid()) {
             // Missed periods are skipped, as a phone's timer does.
             double next = timer->fireDate() + timer->interval();

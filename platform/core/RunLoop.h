@@ -59,6 +59,11 @@ class RunLoop {
     // The process's first thread, whichever thread first asked for the loop.
     bool isMainThread() const;
     size_t pendingTimers() const;
+    // The longest any one posted task or timer ran, in real seconds, since
+    // the last reset: how long the main thread was held at a time. Main
+    // thread.
+    double longestTask() const { return longestTask_; }
+    void resetLongestTask() { longestTask_ = 0; }
     // Clock time of the earliest timer that fires in the current mode; -1
     // when there is none.
     double nextFireTime() const;
@@ -81,6 +86,7 @@ class RunLoop {
     std::shared_ptr<Timer> nextFirable(double limit);
     void waitForWork(double seconds);
     void settleBeforeStep();
+    void timed(const std::function<void()>& task);
 
     RunLoopMode mode_ = RunLoopMode::Default;
     mutable std::mutex mutex_;
@@ -93,6 +99,7 @@ class RunLoop {
     bool stopped_ = false;
     bool woken_ = false;
     double workerWait_ = 0;
+    double longestTask_ = 0;
     std::function<void()> onWorkerTimeout_;
 };
 

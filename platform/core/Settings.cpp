@@ -6,11 +6,15 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdlib>
-#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 namespace core {
 
@@ -19,30 +23,87 @@ namespace {
 // Settings files are small; anything larger is not one.
 constexpr size_t kMaxSettingsBytes = 1u << 20;
 
-// Says once per file and content that a settings file is not a JSON object,
-// so that a broken file is noticed instead of silently left out.
-void reportBroken(const std::filesystem::path& path, const std::string& text, const std::string& why) {
+// What a file was when it was last read: a replaced or changed file has a
+// new inode, size or change time.
+struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+
+    bool operator==(const Stamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+// A settings file as last read: its values, or none when it was refused.
+struct Loaded {
+    Stamp stamp;
+    std::shared_ptr<const nlohmann::json> values;
+};
+
+std::mutex loadedMutex;
+std::map<std::string, Loaded>& loadedFiles() {
+    static auto* files = new std::map<std::string, Loaded>();
+    return *files;
+}
+
+// Says once per file and state that a settings file is left out, so that
+// a broken file is noticed instead of silently ignored.
+void reportRefused(const std::filesystem::path& path, const Stamp& stamp, const std::string& why) {
     static std::mutex mutex;
-    static auto* reported = new std::set<std::pair<std::string, size_t>>();
+    static auto* reported = new std::set<std::tuple<std::string, std::string, off_t, time_t, long>>();
     {
         std::lock_guard lock(mutex);
-        if (!reported->emplace(path.string(), std::hash<std::string>{}(text)).second) return;
+        if (!reported->emplace(path.string(), why, stamp.size, stamp.modified.tv_sec, stamp.modified.tv_nsec)
+                 .second)
+            return;
     }
-    Log::announce(Log::Level::Warn, "settings: " + path.string() + " is not a JSON object (" + why +
-                                        "); its values are not used");
+    Log::announce(Log::Level::Warn, "settings: " + Log::safeText(path.string()) + " is not a JSON object (" +
+                                        why + "); its values are not used");
+}
+
+// The values of a settings file, read again only when the file changed.
+// Its size is looked at before a byte is read.
+std::shared_ptr<const nlohmann::json> valuesOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return nullptr;
+    Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    {
+        std::lock_guard lock(loadedMutex);
+        auto it = loadedFiles().find(path.string());
+        if (it != loadedFiles().end() && it->second.stamp == stamp) return it->second.values;
+    }
+    std::shared_ptr<const nlohmann::json> values;
+    std::string why;
+    if (S_ISDIR(info.st_mode)) {
+        why = "a folder";
+    } else if (!S_ISREG(info.st_mode)) {
+        // A pipe or a device could be read without end.
+        why = "not a regular file";
+    } else if (uint64_t(info.st_size) > kMaxSettingsBytes) {
+        why = "larger than 1 MiB";
+    } else {
+        // Json::readFile checks the size again, in case the file grew meanwhile.
+        auto doc = Json::readFile(path, kMaxSettingsBytes, &why);
+        if (doc && doc->is_object())
+            values = std::make_shared<const nlohmann::json>(std::move(*doc));
+        else if (doc)
+            why = "not an object";
+    }
+    if (!values) reportRefused(path, stamp, why);
+    std::lock_guard lock(loadedMutex);
+    loadedFiles()[path.string()] = Loaded{stamp, values};
+    return values;
 }
 
 std::optional<nlohmann::json> fromFile(const std::filesystem::path& path, const std::string& key) {
-    auto text = Files::read(path);
-    if (!text) return std::nullopt;
-    std::string why = "not an object";
-    auto doc = Json::read(*text, kMaxSettingsBytes, &why);
-    if (!doc || !doc->is_object()) {
-        reportBroken(path, *text, why);
-        return std::nullopt;
-    }
-    auto it = doc->find(key);
-    if (it == doc->end() || it->is_null()) return std::nullopt;
+    auto values = valuesOf(path);
+    if (!values) return std::nullopt;
+    auto it = values->find(key);
+    if (it == values->end() || it->is_null()) return std::nullopt;
     return *it;
 }
 

@@ -15,10 +15,12 @@ namespace core {
 //      with every character other than a letter or digit turned into "_"
 //      ("fileServer.base" -> VELNORIT_FILESERVER_BASE). An environment value
 //      is a text.
-// The files are read at every call, so changes show at once. A file that
-// is not a JSON object is left out, and said so once on stderr and in the
-// log, naming the file. Values are secrets as far as logging goes: nothing
-// here logs them, and callers must not.
+// A file is read once and again only when it changes (it is looked at,
+// not read, at every call), so changes show at once. A file that is not a
+// JSON object of at most 1 MiB (its size is checked before it is read), or
+// a folder in a file's place, is left out, and said so once on stderr and
+// in the log, naming it. Values are secrets as far as logging goes:
+// nothing here logs them, and callers must not.
 class Settings {
   public:
     // The value for the key; nullopt when no layer has it.

@@ -143,6 +143,22 @@ std::shared_ptr<Image> Image::imageWithData(std::string_view bytes, double scale
     return std::make_shared<Image>(decoded->width, decoded->height, std::move(decoded->rgba), scale);
 }
 
+std::shared_ptr<Image> Image::imageWithData(std::string_view bytes, double scale, Size drawn,
+                                            double density) {
+    auto size = ImageDecoder::dimensions(bytes);
+    if (!size || size->first <= 0 || size->second <= 0) return nullptr;
+    auto [w, h] = *size;
+    double needed = std::max(drawn.width * density / w, drawn.height * density / h);
+    double factor = std::isfinite(needed) ? std::clamp(needed, 0.0, 1.0) : 1.0;
+    int targetW = std::max(1, int(std::ceil(w * factor))), targetH = std::max(1, int(std::ceil(h * factor)));
+    auto decoded = ImageDecoder::decodeScaled(bytes, targetW, targetH);
+    if (!decoded) return nullptr;
+    if (scale <= 0) scale = 1;
+    // Fewer pixels for the same points.
+    double pixelScale = scale * decoded->width / w;
+    return std::make_shared<Image>(decoded->width, decoded->height, std::move(decoded->rgba), pixelScale);
+}
+
 std::shared_ptr<Image> Image::imageWithData(const std::vector<uint8_t>& bytes, double scale) {
     return imageWithData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), scale);
 }

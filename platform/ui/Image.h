@@ -32,6 +32,14 @@ class Image {
     // PNG, JPEG, GIF (first frame), BMP... bytes; null when they do not decode.
     static std::shared_ptr<Image> imageWithData(std::string_view bytes, double scale = 1);
     static std::shared_ptr<Image> imageWithData(const std::vector<uint8_t>& bytes, double scale = 1);
+    // The same picture for drawing at `drawn` points with `density` pixels
+    // per point: its size in points is that of the whole decode at `scale`,
+    // but it holds no more pixels than such a drawing needs (shrunk with
+    // its aspect kept, so that both sides have enough; never enlarged), and
+    // a large PNG or JPEG is shrunk as it is read. For pictures from
+    // outside, which may be far larger than where they are shown.
+    static std::shared_ptr<Image> imageWithData(std::string_view bytes, double scale, Size drawn,
+                                                double density);
     // A plain image of one colour (placeholders, tests).
     static std::shared_ptr<Image> filled(Size points, Color color, double scale = 1);
     // Empties the named-image cache (tests, bundle switch).
@@ -49,6 +57,8 @@ class Image {
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
     const std::vector<uint8_t>& rgba() const { return *pixels_; }
+    // Bytes held by the pixels.
+    size_t byteCount() const { return pixels_->size(); }
     // Pixel colour (components 0..1); clear outside the picture.
     Color pixelAt(int x, int y) const;
 

@@ -1,5 +1,8 @@
 #include "platform/ui/ImageDecoder.h"
 
+#include "platform/ui/BoxScaler.h"
+#include "platform/ui/RowDecoder.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -18,11 +21,25 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 namespace ui {
 
 namespace {
+
+// Held by every whole decode larger than kLargeDecodeBytes.
+std::mutex& largeDecodes() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
+std::unique_lock<std::mutex> gateFor(size_t bytes) {
+    if (bytes <= ImageDecoder::kLargeDecodeBytes) return {};
+    return std::unique_lock(largeDecodes());
+}
 
 bool fitsInt(std::string_view bytes) {
     return !bytes.empty() && bytes.size() <= size_t(std::numeric_limits<int>::max());
@@ -71,6 +88,8 @@ size_t gifFrameCount(std::string_view bytes) {
 
 std::optional<DecodedPixels> ImageDecoder::decode(std::string_view bytes) {
     if (!fitsInt(bytes) || !withinCap(bytes)) return std::nullopt;
+    auto size = dimensions(bytes);
+    auto gate = gateFor(size_t(size->first) * size_t(size->second) * 4);
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data(bytes), int(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) return std::nullopt;
@@ -80,6 +99,67 @@ std::optional<DecodedPixels> ImageDecoder::decode(std::string_view bytes) {
     out.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
     stbi_image_free(pixels);
     return out;
+}
+
+std::optional<DecodedPixels> ImageDecoder::decodeScaled(std::string_view bytes, int maxWidth, int maxHeight) {
+    if (!fitsInt(bytes) || !withinCap(bytes)) return std::nullopt;
+    maxWidth = std::max(maxWidth, 1), maxHeight = std::max(maxHeight, 1);
+    // A picture that needs no shrinking is decoded as any other picture is.
+    auto size = dimensions(bytes);
+    if (size->first <= maxWidth && size->second <= maxHeight) return decode(bytes);
+    std::unique_ptr<BoxScaler> scaler;
+    std::optional<DecodedPixels> whole; // a JPEG read at just the size asked
+    auto start = [&](int w, int h) {
+        if (w <= maxWidth && h <= maxHeight) {
+            whole = DecodedPixels{w, h, {}};
+            whole->rgba.reserve(size_t(w) * size_t(h) * 4);
+        } else {
+            scaler = std::make_unique<BoxScaler>(w, h, std::min(w, maxWidth), std::min(h, maxHeight));
+        }
+        return true;
+    };
+    auto row = [&](const uint8_t* rgba) {
+        if (whole)
+            whole->rgba.insert(whole->rgba.end(), rgba, rgba + size_t(whole->width) * 4);
+        else
+            scaler->addRow(rgba);
+        return true;
+    };
+    switch (RowDecoder::read(bytes, maxWidth, maxHeight, start, row)) {
+    case RowDecoder::Result::Read:
+        return whole ? std::move(whole) : scaler->finish();
+    case RowDecoder::Result::Stopped:
+    case RowDecoder::Result::Broken:
+        return std::nullopt;
+    case RowDecoder::Result::Unsupported:
+        break;
+    }
+    auto full = decode(bytes);
+    if (!full || (full->width <= maxWidth && full->height <= maxHeight)) return full;
+    BoxScaler shrink(full->width, full->height, maxWidth, maxHeight);
+    for (int y = 0; y < full->height; ++y)
+        shrink.addRow(full->rgba.data() + size_t(y) * size_t(full->width) * 4);
+    return shrink.finish();
+}
+
+bool ImageDecoder::looksDecodable(std::string_view bytes) {
+    if (!fitsInt(bytes) || !withinCap(bytes)) return false;
+    size_t width = 0, seen = 0;
+    auto start = [&](int w, int) {
+        width = size_t(w);
+        return true;
+    };
+    auto row = [&](const uint8_t*) { return (seen += width) < kCheckPixels; };
+    switch (RowDecoder::read(bytes, 1, 1, start, row)) {
+    case RowDecoder::Result::Read:
+    case RowDecoder::Result::Stopped:
+        return true;
+    case RowDecoder::Result::Broken:
+        return false;
+    case RowDecoder::Result::Unsupported:
+        break;
+    }
+    return decodeScaled(bytes, 16, 16).has_value();
 }
 
 std::optional<std::pair<int, int>> ImageDecoder::dimensions(std::string_view bytes) {
@@ -97,6 +177,7 @@ std::vector<DecodedPixels> ImageDecoder::decodeGif(std::string_view bytes, std::
     auto size = dimensions(bytes);
     if (!size || gifFrameCount(bytes) * size_t(size->first) * size_t(size->second) * 4 > kMaxGifBytes)
         return frames;
+    auto gate = gateFor(gifFrameCount(bytes) * size_t(size->first) * size_t(size->second) * 4);
     int* delays = nullptr;
     int w = 0, h = 0, count = 0, channels = 0;
     stbi_uc* pixels =

@@ -2,6 +2,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/components/RemoteImageView.h"
+#include "tests/hostile/HostileInput.h"
 #include "tests/render/ImageBytes.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -81,6 +82,33 @@ TEST_F(RemoteImageViewTest, ALaterLoadWinsOverASlowerEarlierOne) {
     EXPECT_EQ(results.size(), 1u);
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->pixelWidth(), 114);
+}
+
+// A picture far larger than its view is decoded for the view (pixels for
+// its points at the screen's scale), and the cache keeps pictures up to a
+// budget of pixel bytes, not a count: four 16 MB pictures leave two.
+TEST_F(RemoteImageViewTest, PicturesAreDecodedForTheirViewAndTheCacheCountsBytes) {
+    const std::string big = hostile::blackPng(4096, 4096);
+    server.reply("/big.png", ScriptedReply(200, big, "image/png"));
+    view->loadImageFromURL(server.baseUrl() + "/big.png");
+    ASSERT_TRUE(waitForResult(1));
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->pixelWidth(), 114);
+    EXPECT_EQ(view->image()->size(), (ui::Size{4096, 4096}));
+
+    RemoteImageView::clearCache();
+    std::vector<std::shared_ptr<RemoteImageView>> large;
+    for (int i = 0; i < 4; ++i) {
+        std::string path = "/large" + std::to_string(i) + ".png";
+        server.reply(path, ScriptedReply(200, big, "image/png"));
+        large.push_back(ui::View::make<RemoteImageView>({0, 0, 1024, 1024}));
+        large.back()->setCompletion([this](bool ok) { results.push_back(ok); });
+        large.back()->loadImageFromURL(server.baseUrl() + path);
+        ASSERT_TRUE(waitForResult(2 + size_t(i)));
+        EXPECT_EQ(large.back()->image()->pixelWidth(), 2048);
+        EXPECT_LE(RemoteImageView::cachedBytes(), RemoteImageView::kCacheBytes);
+    }
+    EXPECT_EQ(RemoteImageView::cachedBytes(), 2 * size_t(2048 * 2048 * 4));
 }
 
 } // namespace

@@ -66,4 +66,24 @@ TEST(Pictures, ACustomAdPictureBombIsNotDecodedNorCached) {
     EXPECT_TRUE(core::Files::list(folder).empty());
 }
 
+// A custom-ad picture at the side cap is kept as sent, but decoded only
+// as large as the screen it covers needs, from the download and from the
+// cache alike.
+TEST(Pictures, ACustomAdPictureAtTheCapIsDecodedForTheScreen) {
+    testsupport::TempHome home;
+    testsupport::LoopbackServer server;
+    std::string big = hostile::blackPng(4096, 4096);
+    server.reply("/ad.png", testsupport::ScriptedReply(200, big, "image/png"));
+    ASSERT_TRUE(core::Files::createFolder(core::Paths::library() / "TolvekSDK_AD_IMG"));
+    for (const char* from : {"the download", "the cache"}) {
+        SCOPED_TRACE(from);
+        auto picture = TolvekSDKCustomAdImage::obtain(server.baseUrl() + "/ad.png", {320, 568}, 2);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixelWidth(), 1136);
+        EXPECT_EQ(picture->pixelHeight(), 1136);
+        EXPECT_EQ(picture->size(), (ui::Size{4096, 4096}));
+    }
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
 } // namespace

@@ -47,4 +47,47 @@ TEST_F(StartupFetchesTest, AStallEndsAtTheDeadline) {
     EXPECT_EQ(paths, (std::vector<std::string>{SdkServerStandIn::kReview}));
 }
 
+// A review switch no integer can hold is garbled, not zero: the custom ad
+// stays hidden.
+TEST_F(StartupFetchesTest, AReviewNumberOutOfRangeKeepsTheReviewOn) {
+    struct Case {
+        const char* name;
+        json value;
+        bool review;
+    } cases[] = {
+        {"1e300", 1e300, true},
+        {"-1e300", -1e300, true},
+        {"past the 64-bit range", 18446744073709551615u, true},
+        {"0", 0, false},
+        {"0.5", 0.5, false},
+        {"-0.0", -0.0, false},
+        {"2", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TolvekSDKServerCenter::resetForTesting();
+        server_.succeed(SdkServerStandIn::kReview, {{"isInReviewing", c.value}});
+        auto switched = recordNotifications(TolvekSDKReviewSwitchNotification);
+        auto allFetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
+        auto center = TolvekSDKServerCenter::defaultCenter();
+        ASSERT_TRUE(pump([&] { return !allFetched->empty(); }, 20));
+        settle();
+        EXPECT_EQ(switched->size(), 1u);
+        EXPECT_EQ(center->fetchReviewStatus(), c.review);
+    }
+}
+
+// An online parameter is stored only under a text name: a number, a null
+// or a structure as its name is skipped, and the start-up goes on.
+TEST_F(StartupFetchesTest, ParametersWithoutATextNameAreSkipped) {
+    server_.succeed(SdkServerStandIn::kParameters, json::parse(R"([
+        {"name": 5, "value": "number"}, {"name": null, "value": "null"},
+        {"name": {"a": 1}, "value": "object"}, {"name": ["a"], "value": "array"},
+        {"name": "a", "value": 1}, {"name": "5", "value": "text"}])"));
+    auto allFetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
+    auto center = TolvekSDKServerCenter::defaultCenter();
+    ASSERT_TRUE(pump([&] { return !allFetched->empty(); }, 20));
+    EXPECT_EQ(center->onlineParameters(), (json{{"a", 1}, {"5", "text"}}));
+}
+
 } // namespace

@@ -16,7 +16,7 @@
 using namespace core;
 
 class RunLoopTest : public testsupport::FreshProcessTest {
-protected:
+  protected:
     void SetUp() override { clock = ManualClock::install(); }
     std::shared_ptr<ManualClock> clock;
     RunLoop& loop = RunLoop::main();
@@ -44,7 +44,8 @@ TEST_F(RunLoopTest, TimersAndDelaysFireInClockOrder) {
 TEST_F(RunLoopTest, DefaultModeTimersWaitWhileTracking) {
     int defaults = 0, commons = 0;
     Timer::scheduled(1, true, [&](Timer&) { ++defaults; });
-    Timer::scheduled(1, true, [&](Timer&) { ++commons; }, RunLoopMode::Common);
+    Timer::scheduled(
+        1, true, [&](Timer&) { ++commons; }, RunLoopMode::Common);
     loop.setMode(RunLoopMode::Tracking);
     loop.advance(3);
     EXPECT_EQ(defaults, 0);
@@ -70,12 +71,14 @@ TEST_F(RunLoopTest, SerialQueueKeepsOrderAndGroupNotifies) {
     auto queue = Queue::serial("test.serial");
     auto group = Group::create();
     std::vector<int> seen;
-    for (int i = 0; i < 100; ++i) group->async(queue, [&seen, i] { seen.push_back(i); });
+    for (int i = 0; i < 100; ++i)
+        group->async(queue, [&seen, i] { seen.push_back(i); });
     bool notified = false;
     group->notify(Queue::main(), [&] { notified = true; });
     ASSERT_TRUE(loop.runUntil([&] { return notified; }, 5));
     ASSERT_EQ(seen.size(), 100u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(seen[i], i);
 
     int value = 0;
     queue->sync([&] { value = 7; });
@@ -115,6 +118,22 @@ TEST_F(RunLoopTest, NotificationFromWorkerArrivesOnMainQueueInRegistrationOrder)
     EXPECT_EQ(got.size(), 3u);
     center.removeObserver(b);
     center.removeObserver(other);
+}
+
+// The loop measures how long the main thread was held by any one task or
+// timer: only lower bounds are asserted, so a loaded machine cannot tip it.
+TEST_F(RunLoopTest, TheLongestTaskIsMeasuredUntilReset) {
+    using namespace std::chrono_literals;
+    loop.resetLongestTask();
+    loop.post([] { std::this_thread::sleep_for(30ms); });
+    loop.post([] {});
+    loop.runOnce();
+    EXPECT_GE(loop.longestTask(), 0.03);
+    loop.resetLongestTask();
+    EXPECT_EQ(loop.longestTask(), 0);
+    loop.after(1.0, [] { std::this_thread::sleep_for(20ms); });
+    loop.advance(1.0);
+    EXPECT_GE(loop.longestTask(), 0.02);
 }
 
 TEST(ClockTest, LocalPartsFollowTheTimeZone) {

@@ -78,7 +78,7 @@ TEST_F(UserDefaultsTest, TextsAndNumbersConvertAsOnThePhone) {
         {"YES", true, 0, 0},    {"yes", true, 0, 0},   {"true", true, 0, 0},    {"NO", false, 0, 0},
         {"false", false, 0, 0}, {"0", false, 0, 0},    {"007", true, 7, 7},     {" -3.9x", true, -3, -3.9},
         {"", false, 0, 0},      {2.75, true, 2, 2.75}, {-0.0, false, 0, 0},     {0.5, true, 0, 0.5},
-        {true, true, 1, 1},     {false, false, 0, 0},  {"12abc", true, 12, 12},
+        {true, true, 1, 1},     {false, false, 0, 0},  {"12abc", true, 12, 12}, {"9 lives", true, 9, 9},
     };
     auto& d = defaults();
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 #include "platform/core/Files.h"
 #include "platform/ui/GifImage.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageDecoder.h"
 #include "tests/render/ImageBytes.h"
 #include "tests/support/TempHome.h"
 
@@ -14,6 +15,7 @@
 #pragma GCC diagnostic pop
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 namespace fs = std::filesystem;
 using testimages::Px;
@@ -31,6 +33,52 @@ std::string jpeg(int w, int h) {
             static_cast<std::string*>(c)->append(static_cast<char*>(d), size_t(n));
         },
         &out, w, h, 3, rgb.data(), 90);
+    return out;
+}
+
+// A JPEG of w x h pixels coloured by `at` (stb's writer: baseline, 4:2:0).
+std::string jpeg(int w, int h, const std::function<Px(int, int)>& at) {
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Px p = at(x, y);
+            rgb.insert(rgb.end(), {p.r, p.g, p.b});
+        }
+    std::string out;
+    stbi_write_jpg_to_func(
+        [](void* c, void* d, int n) {
+            static_cast<std::string*>(c)->append(static_cast<char*>(d), size_t(n));
+        },
+        &out, w, h, 3, rgb.data(), 95);
+    return out;
+}
+
+// An interlaced (Adam7) RGBA PNG, through libpng.
+std::string interlacedPng(int w, int h, const std::function<Px(int, int)>& at) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Px p = at(x, y);
+            pixels.insert(pixels.end(), {p.r, p.g, p.b, p.a});
+        }
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < h; ++y)
+        rows.push_back(pixels.data() + size_t(y) * size_t(w) * 4);
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep d, png_size_t n) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(d), n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 
@@ -144,6 +192,87 @@ TEST_F(ImageTest, StretchableCapsLeaveOneMiddleColumn) {
     EXPECT_EQ(s->capInsets(), (ui::EdgeInsets{5, 10, 14, 19}));
     EXPECT_EQ(image->capInsets(), ui::EdgeInsets{});
     EXPECT_EQ(&s->rgba(), &image->rgba()); // pixels are shared, not copied
+}
+
+// Pictures from outside are shrunk to what their drawing needs, whichever
+// way the decoder reads them (row by row: PNG, JPEG; whole: interlaced PNG,
+// GIF), and keep their size in points.
+TEST_F(ImageTest, PicturesForDisplayAreShrunkToTheirDrawingInEveryFormat) {
+    // Left half red, right half blue: 80 x 40 shrunk to 20 x 10.
+    auto halves = [](int x, int) { return x < 40 ? kRed : kBlue; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        double tolerance;
+    } cases[] = {
+        {"PNG", testimages::png(80, 40, halves), 0.01},
+        {"interlaced PNG", interlacedPng(80, 40, halves), 0.01},
+        {"JPEG", jpeg(80, 40, halves), 0.08},
+        {"GIF", testimages::gif(80, 40, {std::vector<uint8_t>(80 * 40, 0)}, 10), 0.01},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = Image::imageWithData(c.bytes, 2, ui::Size{10, 5}, 2);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), 20);
+        EXPECT_EQ(image->pixelHeight(), 10);
+        EXPECT_EQ(image->size(), (ui::Size{40, 20}));
+        ui::Color left = image->pixelAt(2, 5), right = image->pixelAt(17, 5);
+        bool gif = std::string(c.name) == "GIF";
+        EXPECT_NEAR(left.r, 1, c.tolerance);
+        EXPECT_NEAR(right.r, gif ? 1 : 0, c.tolerance);
+        EXPECT_NEAR(right.b, gif ? 0 : 1, c.tolerance);
+        EXPECT_NEAR(left.a, 1, 0.01);
+        // A drawing larger than the picture takes the picture as it is.
+        auto whole = Image::imageWithData(c.bytes, 1, ui::Size{400, 400}, 2);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->rgba(), Image::imageWithData(c.bytes)->rgba());
+    }
+}
+
+// Clear pixels do not darken what they are averaged with; a picture too
+// broken or too large to decode gives nothing.
+TEST_F(ImageTest, ShrinkingWeighsColoursByAlphaAndRefusesWhatDoesNotDecode) {
+    auto bytes = testimages::png(2, 1, [](int x, int) { return x == 0 ? kRed : Px{0, 0, 0, 0}; });
+    auto pixel = ui::ImageDecoder::decodeScaled(bytes, 1, 1);
+    ASSERT_TRUE(pixel);
+    EXPECT_EQ(pixel->rgba, (std::vector<uint8_t>{255, 0, 0, 128}));
+
+    std::string png = testimages::solidPng(64, 64, kRed);
+    for (const auto& broken :
+         {png.substr(0, png.size() / 2), std::string("not a picture"), testimages::solidPng(4097, 1, kRed),
+          jpeg(8, 8, [](int, int) { return kRed; }).substr(0, 20)}) {
+        EXPECT_FALSE(Image::imageWithData(broken, 1, ui::Size{8, 8}, 1));
+        EXPECT_FALSE(ui::ImageDecoder::decodeScaled(broken, 8, 8));
+    }
+}
+
+// The check of downloaded bytes reads the header and the first rows: a
+// picture passes, whatever is no picture or starts broken fails, and a
+// picture too large to read in full costs no more than its first rows.
+TEST_F(ImageTest, ACheckReadsTheHeaderAndTheFirstRows) {
+    std::string png = testimages::solidPng(64, 64, kRed);
+    std::string brokenData = png;
+    size_t data = brokenData.find("IDAT") + 4;
+    brokenData.replace(data, 8, std::string(8, '\xff'));
+    std::string big = testimages::solidPng(4096, 2048, kBlue);
+    struct Case {
+        std::string name, bytes;
+        bool passes;
+    } cases[] = {
+        {"PNG", png, true},
+        {"JPEG", jpeg(64, 32, [](int, int) { return kRed; }), true},
+        {"interlaced PNG", interlacedPng(16, 16, [](int, int) { return kRed; }), true},
+        {"GIF", testimages::gif(4, 4, {std::vector<uint8_t>(16, 1)}, 10), true},
+        {"header only", png.substr(0, 33), false},
+        {"broken data", brokenData, false},
+        {"no picture", "<html>busy</html>", false},
+        {"past the side cap", testimages::solidPng(4097, 1, kRed), false},
+        // Only its first rows are read: the end of a large picture is not.
+        {"a large picture cut in half", big.substr(0, big.size() / 2), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::ImageDecoder::looksDecodable(c.bytes), c.passes) << c.name;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/core/Paths.h"
 #include "tests/sdkside/SideFixture.h"
 #include "tests/support/RefusedPort.h"
+#include <chrono>
 #include <thread>
 
 using nlohmann::json;
@@ -155,4 +156,39 @@ TEST_F(SeriesListTest, AnUnreachableServerIsLoggedWithoutItsAddressAndDeliversNo
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].find("127.0.0.1"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find(std::to_string(refused.port())), std::string::npos) << lines[0];
+}
+
+// Thirty icons that never finish arriving: the list has one deadline, so
+// the handler is called once, at that deadline, with every app listed and
+// the icons not fetched left out; no icon is asked for after it.
+TEST_F(SeriesListTest, SlowIconsEndAtTheListsDeadline) {
+    constexpr double deadline = 2.0;
+    TolvekSDKSeriesList::setDeadline(deadline);
+    struct Restore {
+        ~Restore() { TolvekSDKSeriesList::setDeadline(TolvekSDKSeriesList::kDeadline); }
+    } restore;
+    json apps = json::array();
+    std::string icon = ImageHostStandIn::png(120, 120, {40, 40, 200});
+    for (int i = 0; i < 30; ++i) {
+        std::string path = "/icons/slow" + std::to_string(i) + ".png";
+        recommend_.server().reply(path, ScriptedReply(200, icon, "image/png").withDelay(deadline + 60));
+        apps.push_back(
+            {{"projectKey", "com.slow.app" + std::to_string(i)}, {"iconUrl", recommend_.baseUrl() + path}});
+    }
+    recommend_.setApps(apps);
+
+    auto started = std::chrono::steady_clock::now();
+    json list = requestList();
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(took, deadline - 0.1);
+    // Far below one icon's request time-out, with room for a loaded machine.
+    EXPECT_LT(took, deadline + 6.0);
+    ASSERT_EQ(list.size(), 30u);
+    EXPECT_EQ(list[29]["iconUrl"], iconFile("com.slow.app29"));
+    EXPECT_TRUE(core::Files::list(TolvekSDKSeriesList::iconFolder()).empty());
+    settle(0.5);
+    size_t asked = 0;
+    for (int i = 0; i < 30; ++i)
+        asked += recommend_.iconRequests("slow" + std::to_string(i));
+    EXPECT_LE(asked, 2u);
 }

@@ -104,6 +104,14 @@ class WallViewTest : public WallFixture {
                    tilesIn(wall, Wall::kHotRowTag).size() == hot;
         });
     }
+    // Banner pictures are decoded off the main queue and arrive later.
+    bool waitForPictures(const std::vector<std::shared_ptr<Page>>& pages) {
+        return pump([&] {
+            for (const auto& page : pages)
+                if (!subviewsOf<ui::ImageView>(page)[0]->image()) return false;
+            return true;
+        });
+    }
     void advance(double seconds) { core::RunLoop::main().advance(seconds); }
     double offset(const std::shared_ptr<Wall>& wall) {
         return view(wall, Wall::kBannerTag)->contentOffset().x;
@@ -211,13 +219,12 @@ TEST_F(WallViewTest, PortraitLayoutColoursAndStacking) {
     auto pages = subviewsOf<Page>(pager);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pager->contentSize(), (ui::Size{880, 0}));
+    ASSERT_TRUE(waitForPictures(pages));
     for (size_t i = 0; i < pages.size(); ++i) {
         expectRect(pages[i]->frame(), {440.0 * i, 0, 440, 160}, "page");
         auto image = subviewsOf<ui::ImageView>(pages[i]);
         ASSERT_EQ(image.size(), 1u);
-        ASSERT_TRUE(image[0]->image());
         EXPECT_EQ(image[0]->image()->size(), (ui::Size{440, 160}));
-        EXPECT_FALSE(pages[i]->dataV);
     }
     EXPECT_EQ(indicator(wall)->numberOfPages(), 2);
     EXPECT_EQ(wall->bannerJump, "https://apps.example/b1");
@@ -251,6 +258,7 @@ TEST_F(WallViewTest, LandscapeLayout) {
     EXPECT_EQ(title[0]->font(), ui::Font::system(20));
     // The pages show the landscape pictures.
     auto page = subviewsOf<Page>(std::static_pointer_cast<ui::View>(inFrame[0]))[0];
+    ASSERT_TRUE(waitForPictures({page}));
     EXPECT_EQ(subviewsOf<ui::ImageView>(page)[0]->image()->size(), (ui::Size{664, 185}));
 }
 
@@ -284,9 +292,27 @@ TEST_F(WallViewTest, TileLayoutInBothOrientations) {
         EXPECT_NEAR(label->font().size, c.font, 1e-9) << c.name;
         EXPECT_EQ(label->text(), "g0");
         EXPECT_EQ(label->textAlignment(), ui::TextAlignment::Center);
-        EXPECT_FALSE(first->dataV || first->showName);
+        EXPECT_FALSE(first->icon || first->showName);
         wall->closeSelf();
     }
+}
+
+// However long a section the cache holds, a wall shows its first hundred.
+TEST_F(WallViewTest, ASectionShowsAtMostAHundredEntries) {
+    json good = json::array(), pages = json::array();
+    for (int i = 0; i < 150; ++i) {
+        good.push_back({{"showName", "g" + std::to_string(i)}});
+        pages.push_back({{"jumpUrl", "https://apps.example/b" + std::to_string(i)}});
+    }
+    auto wall = open({{"bannerItems", pages}, {"goodItems", good}});
+    ASSERT_TRUE(waitForTiles(wall, 100, 0));
+    settle(0.2);
+    auto tiles = tilesIn(wall, Wall::kGoodRowTag);
+    EXPECT_EQ(tiles.size(), 100u);
+    EXPECT_EQ(subviewsOf<ui::Label>(tiles.back())[0]->text(), "g99");
+    EXPECT_EQ(subviewsOf<Page>(view(wall, Wall::kBannerTag)).size(), 100u);
+    EXPECT_EQ(indicator(wall)->numberOfPages(), 100);
+    EXPECT_EQ(wall->bannerJump, "https://apps.example/b99");
 }
 
 TEST_F(WallViewTest, TilesKeepTheServersOrderWhateverOrderTheirIconsAreRead) {
@@ -348,6 +374,7 @@ TEST_F(WallViewTest, MissingOrUnusableDataShowsAsEmptyPlaces) {
         EXPECT_EQ(pager->contentSize().width, 440.0 * c.pages) << c.name;
         if (c.pages == 3) {
             // Full-size pages without a picture: nothing outside the cache folder is read.
+            settle(0.2);
             for (const auto& page : pages) {
                 expectRect(page->bounds(), {0, 0, 440, 160}, c.name);
                 EXPECT_FALSE(subviewsOf<ui::ImageView>(page)[0]->image()) << c.name;

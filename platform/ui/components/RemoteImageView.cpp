@@ -1,7 +1,9 @@
 #include "platform/ui/components/RemoteImageView.h"
 
 #include "platform/core/Http.h"
+#include "platform/core/Queue.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,24 +15,29 @@ namespace ui {
 
 namespace {
 
-constexpr size_t kCacheEntries = 64;
 constexpr size_t kMaxImageBytes = 8u << 20;
 
-// Address -> picture, oldest evicted first.
+// Key -> picture, oldest evicted first while the pixels are over budget.
 struct ImageCache {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Image>> images;
     std::deque<std::string> order;
+    size_t bytes = 0;
 
-    std::shared_ptr<Image> find(const std::string& url) {
+    std::shared_ptr<Image> find(const std::string& key) {
         std::lock_guard lock(mutex);
-        auto it = images.find(url);
+        auto it = images.find(key);
         return it == images.end() ? nullptr : it->second;
     }
-    void put(const std::string& url, std::shared_ptr<Image> image) {
+    void put(const std::string& key, std::shared_ptr<Image> image) {
+        size_t size = image->byteCount();
+        if (size > RemoteImageView::kCacheBytes) return;
         std::lock_guard lock(mutex);
-        if (images.emplace(url, std::move(image)).second) order.push_back(url);
-        while (order.size() > kCacheEntries) {
+        if (!images.emplace(key, std::move(image)).second) return;
+        order.push_back(key);
+        bytes += size;
+        while (bytes > RemoteImageView::kCacheBytes) {
+            bytes -= images[order.front()]->byteCount();
             images.erase(order.front());
             order.pop_front();
         }
@@ -39,12 +46,17 @@ struct ImageCache {
         std::lock_guard lock(mutex);
         images.clear();
         order.clear();
+        bytes = 0;
+    }
+    size_t held() {
+        std::lock_guard lock(mutex);
+        return bytes;
     }
 };
 
 ImageCache& cache() {
-    static ImageCache c;
-    return c;
+    static auto* c = new ImageCache();
+    return *c;
 }
 
 bool isWebAddress(const std::string& url) {
@@ -62,7 +74,13 @@ void RemoteImageView::loadImageFromURL(const std::string& url) {
         setImage(nullptr);
         return;
     }
-    if (auto cached = cache().find(url)) {
+    Size drawn = bounds().size;
+    if (drawn.width <= 0 || drawn.height <= 0) drawn = Screen::main().bounds().size;
+    double density = Screen::main().scale();
+    // The same address drawn larger needs a picture of its own.
+    std::string key = std::to_string(int(drawn.width * density)) + "x" +
+                      std::to_string(int(drawn.height * density)) + " " + url;
+    if (auto cached = cache().find(key)) {
         loading_ = false;
         setImage(cached);
         if (completion_) completion_(true);
@@ -73,17 +91,23 @@ void RemoteImageView::loadImageFromURL(const std::string& url) {
     auto request = core::HttpRequest::get(url);
     request.maxReplyBytes = kMaxImageBytes;
     std::weak_ptr<View> weak = weak_from_this();
-    core::Http::sendAsync(request, [weak, url](core::HttpResponse response) {
-        std::shared_ptr<Image> image;
-        if (response.ok() && response.status >= 200 && response.status < 300) {
-            image = Image::imageWithData(response.body);
-            if (image) {
-                image->setName(url);
-                cache().put(url, image);
+    core::Http::sendAsync(
+        request,
+        [weak, url, key, drawn, density](core::HttpResponse response) {
+            // A worker thread: the decoding stays off the main queue.
+            std::shared_ptr<Image> image;
+            if (response.ok() && response.status >= 200 && response.status < 300) {
+                image = Image::imageWithData(response.body, 1, drawn, density);
+                if (image) {
+                    image->setName(url);
+                    cache().put(key, image);
+                }
             }
-        }
-        if (auto view = weak.lock()) static_cast<RemoteImageView&>(*view).finished(url, image);
-    });
+            core::Queue::main()->async([weak, url, image] {
+                if (auto view = weak.lock()) static_cast<RemoteImageView&>(*view).finished(url, image);
+            });
+        },
+        core::Queue::global());
 }
 
 void RemoteImageView::finished(const std::string& url, std::shared_ptr<Image> image) {
@@ -95,6 +119,10 @@ void RemoteImageView::finished(const std::string& url, std::shared_ptr<Image> im
 
 void RemoteImageView::clearCache() {
     cache().clear();
+}
+
+size_t RemoteImageView::cachedBytes() {
+    return cache().held();
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageView.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,10 +11,16 @@ namespace ui {
 
 // An image view that fetches its picture over http(s) and shows it when it
 // arrives (on the main queue). Only the latest requested address counts: an
-// older reply that comes in later is dropped. Pictures are kept in a small
-// process-wide memory cache by address.
+// older reply that comes in later is dropped. The picture is decoded off
+// the main queue with no more pixels than the view's size needs on the
+// screen (the screen's size while the view has none), and kept in a small
+// process-wide memory cache by address and size, bounded by the bytes of
+// its pixels.
 class RemoteImageView : public ImageView {
   public:
+    // Pixel bytes the cache keeps at most; a larger picture is not kept.
+    static constexpr size_t kCacheBytes = 32u << 20;
+
     std::string className() const override { return "RemoteImageView"; }
 
     // Starts loading `url`. Addresses other than http:// and https:// load
@@ -25,6 +32,8 @@ class RemoteImageView : public ImageView {
     void setCompletion(std::function<void(bool)> completion) { completion_ = std::move(completion); }
 
     static void clearCache();
+    // Pixel bytes the cache holds now.
+    static size_t cachedBytes();
 
   private:
     void finished(const std::string& url, std::shared_ptr<Image> image);

@@ -1,0 +1,31 @@
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Text a server sends reaches the log (and the host's output) escaped: no
+// character can steer the terminal or reorder the rest of the line, and a
+// cut never splits a character or an escape.
+TEST(OutsideText, SteeringCharactersAreEscapedAndCutsKeepWholeCharacters) {
+    struct Case {
+        std::string name, text;
+        size_t max;
+        std::string expected;
+    } cases[] = {
+        {"C1 controls", "a\u0085b\u009b", 512, "a\\u0085b\\u009b"},
+        {"bidirectional overrides and isolates", "x\u202ey\u202a\u2066\u2069z", 512,
+         "x\\u202ey\\u202a\\u2066\\u2069z"},
+        {"their neighbours", "\u00a0\u2029\u202f\u2065\u206a", 512, "\u00a0\u2029\u202f\u2065\u206a"},
+        {"stray bytes", "\xff\x9b[2J", 512, "\\xff\\x9b[2J"},
+        {"a character cut short", "a\xe2\x80", 512, "a\\xe2\\x80"},
+        {"an overlong form", "\xc0\x8a", 512, "\\xc0\\x8a"},
+        {"an emoji at the limit", "ab\U0001F600", 5, "ab..."},
+        {"an emoji just within", "ab\U0001F600", 6, "ab\U0001F600"},
+        {"an escape at the limit", "ab\u202e", 7, "ab..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::Log::safeText(c.text, c.max), c.expected) << c.name;
+}
+
+} // namespace

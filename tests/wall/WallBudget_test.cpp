@@ -1,0 +1,109 @@
+#include "TolvekSDK/TolvekSDK.h"
+#include "TolvekSDK/TolvekSDKCustemRecommendWallContentView.h"
+#include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
+#include "TolvekSDK/tolvekSDKCustomRecommendWallTopViewContentView.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ViewController.h"
+#include "tests/support/ScreenshotFolder.h"
+#include "tests/wall/WallFixture.h"
+
+#include <fstream>
+
+using nlohmann::json;
+using testsupport::ImageHostStandIn;
+using testsupport::SdkServerStandIn;
+using Wall = TolvekSDKNativeRecommendWallView;
+using Tile = TolvekSDKCustemRecommendWallContentView;
+using Page = tolvekSDKCustomRecommendWallTopViewContentView;
+
+namespace {
+
+// Resident memory in MB: now, or at its peak since the last reset.
+double megabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
+    return 0;
+}
+
+std::shared_ptr<ui::Image> pictureOf(const std::shared_ptr<ui::View>& view) {
+    for (const auto& part : view->subviews())
+        if (auto image = std::dynamic_pointer_cast<ui::ImageView>(part)) return image->image();
+    return nullptr;
+}
+
+class WallBudgetTest : public WallFixture {};
+
+// A hostile SDK server lists 60 entries, each a different address of a
+// 4096 x 4096 picture. The start-up checks each without its full-size
+// pixels, and the wall shows each at the size it is drawn: memory stays
+// within budget all the way, and no picture is held larger than drawn.
+TEST_F(WallBudgetTest, SixtyPicturesAtTheSideCapStayWithinTheMemoryBudget) {
+    const std::string big = ImageHostStandIn::png(4096, 4096, {90, 140, 220}, "BIG");
+    json list = json::array();
+    for (int i = 0; i < 60; ++i) {
+        std::string n = std::to_string(i);
+        int category = i < 2 ? 0 : 1 + i % 2;
+        json item = {{"showName", "App " + n},
+                     {"icon", images_.serve("/icon-" + n + ".png", big)},
+                     {"jumpUrl", "https://apps.example/" + n},
+                     {"category", category}};
+        if (category == 0) {
+            item["horizontalImage"] = images_.serve("/h-" + n + ".png", big);
+            item["verticalImage"] = images_.serve("/v-" + n + ".png", big);
+        }
+        list.push_back(item);
+    }
+    server_.succeed(SdkServerStandIn::kReview, {{"isInReviewing", 0}});
+    server_.succeed(SdkServerStandIn::kRecommends, list);
+    auto root = std::make_shared<ui::ViewController>();
+    window_->setRootViewController(root);
+    Wall::registerClass();
+
+    std::ofstream("/proc/self/clear_refs") << "5";
+    double before = megabytes("VmRSS:");
+    auto sdk = TolvekSDK::defaultSDK();
+    ASSERT_TRUE(pump([&] { return resultLines() == 1; }, 100));
+    EXPECT_EQ(images_.server().requestCount(), 62u);
+
+    sdk->openNativeReconmendWall();
+    auto wall = std::dynamic_pointer_cast<Wall>(root->view()->subviews().back());
+    ASSERT_TRUE(wall);
+    auto rows = {wall->viewWithTag(Wall::kGoodRowTag), wall->viewWithTag(Wall::kHotRowTag)};
+    auto pages = wall->viewWithTag(Wall::kBannerTag)->subviews();
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_TRUE(pump(
+        [&] {
+            size_t tiles = 0;
+            for (const auto& row : rows)
+                tiles += row->subviews().size();
+            return tiles == 58 && pictureOf(pages[0]) && pictureOf(pages[1]);
+        },
+        100));
+    double grown = megabytes("VmHWM:") - before;
+    EXPECT_LT(grown, 200) << "peak " << megabytes("VmHWM:") << " MB";
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_LT(megabytes("VmHWM:"), 300);
+#endif
+
+    // A portrait tile on a 320-point screen at scale 2: one pixel per design
+    // unit, the icon fitted into the row; a banner page 440 x 160.
+    for (const auto& row : rows) {
+        for (const auto& tile : row->subviews()) {
+            auto icon = pictureOf(tile);
+            ASSERT_TRUE(icon);
+            EXPECT_EQ(icon->pixelWidth(), 158 - Tile::kNameRoom);
+            EXPECT_EQ(icon->size(), (ui::Size{4096, 4096}));
+            EXPECT_EQ(tile->subviews()[0]->bounds().size, (ui::Size{138, 138}));
+        }
+    }
+    for (const auto& page : pages)
+        EXPECT_LE(pictureOf(page)->pixelWidth() * pictureOf(page)->pixelHeight(), 440 * 440);
+    EXPECT_TRUE(render::Renderer::screenshotToPng(testsupport::screenshotFolder(home_.path()) /
+                                                  "recommend_wall_large_pictures.png"));
+}
+
+} // namespace
