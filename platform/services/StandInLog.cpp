@@ -1,40 +1,24 @@
 #include "platform/services/StandInLog.h"
 
-#include <mutex>
+#include "platform/core/RecordList.h"
 
 namespace services {
 namespace {
 
-struct State {
-    std::mutex mutex;
-    std::vector<StandInLog::Entry> entries;
-    StandInLog::Observer observer;
-};
-
 // Never destroyed: workers may still record while the process exits.
-State& state() {
-    static auto* s = new State;
-    return *s;
+core::RecordList<StandInLog::Entry>& records() {
+    static auto* list = new core::RecordList<StandInLog::Entry>;
+    return *list;
 }
 
 } // namespace
 
 void StandInLog::record(const std::string& service, const std::string& call) {
-    Entry entry{service, call};
-    Observer observer;
-    {
-        auto& s = state();
-        std::lock_guard lock(s.mutex);
-        s.entries.push_back(entry);
-        observer = s.observer;
-    }
-    if (observer) observer(entry);
+    records().add(Entry{service, call});
 }
 
 std::vector<StandInLog::Entry> StandInLog::entries() {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.entries;
+    return records().all();
 }
 
 std::vector<std::string> StandInLog::lines() {
@@ -45,15 +29,11 @@ std::vector<std::string> StandInLog::lines() {
 }
 
 void StandInLog::clear() {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.entries.clear();
+    records().clear();
 }
 
 void StandInLog::setObserver(Observer observer) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.observer = std::move(observer);
+    records().setObserver(std::move(observer));
 }
 
 } // namespace services

@@ -1,52 +1,33 @@
 #include "platform/ui/components/ToastLog.h"
 
-#include <mutex>
+#include "platform/core/RecordList.h"
 
 namespace ui {
 namespace {
 
-struct State {
-    std::mutex mutex;
-    std::vector<ToastRecord> entries;
-    ToastLog::Observer observer;
-};
-
 // Never destroyed: a toast may still be shown while the process exits.
-State& state() {
-    static auto* s = new State;
-    return *s;
+core::RecordList<ToastRecord>& records() {
+    static auto* list = new core::RecordList<ToastRecord>;
+    return *list;
 }
 
 } // namespace
 
 void ToastLog::record(const ToastRecord& toast) {
-    Observer observer;
-    {
-        auto& s = state();
-        std::lock_guard lock(s.mutex);
-        s.entries.push_back(toast);
-        observer = s.observer;
-    }
-    if (observer) observer(toast);
+    records().add(toast);
 }
 
 std::vector<ToastRecord> ToastLog::entries() {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.entries;
+    return records().all();
 }
 
 void ToastLog::reset() {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.entries.clear();
-    s.observer = nullptr;
+    records().clear();
+    records().setObserver(nullptr);
 }
 
 void ToastLog::setObserver(Observer observer) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.observer = std::move(observer);
+    records().setObserver(std::move(observer));
 }
 
 } // namespace ui
