@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+namespace ui {
+class Image;
+}
+
 namespace render {
 
 // The values a drawing depends on, written one after another as bytes: two
@@ -43,8 +47,22 @@ class Fingerprint {
         return add(static_cast<const void*>(object.get()));
     }
 
+    // The one picture a drawing lays at `place` (local points), kept apart
+    // from the rest: when only the picture changes, only the pixels where
+    // the two pictures differ change. A second picture counts as any value.
+    Fingerprint& addPicture(const std::shared_ptr<ui::Image>& image, const ui::Rect& place) {
+        if (picture_ || !image) return add(image).add(place);
+        picture_ = image;
+        place_ = place;
+        return *this;
+    }
+
     const std::string& bytes() const { return bytes_; }
-    bool operator==(const Fingerprint& o) const { return bytes_ == o.bytes_; }
+    const std::shared_ptr<ui::Image>& picture() const { return picture_; }
+    const ui::Rect& picturePlace() const { return place_; }
+    // Equal but for the picture.
+    bool sameBesidesPicture(const Fingerprint& o) const { return bytes_ == o.bytes_ && place_ == o.place_; }
+    bool operator==(const Fingerprint& o) const { return sameBesidesPicture(o) && picture_ == o.picture_; }
 
   private:
     template <class T> Fingerprint& raw(const T& v) {
@@ -54,6 +72,8 @@ class Fingerprint {
 
     std::string bytes_;
     std::vector<std::shared_ptr<const void>> kept_;
+    std::shared_ptr<ui::Image> picture_;
+    ui::Rect place_;
 };
 
 } // namespace render

@@ -3,6 +3,8 @@
 #include "platform/render/Fingerprint.h"
 #include "platform/render/PixelRect.h"
 
+#include <cairo.h>
+
 #include <vector>
 
 namespace render {
@@ -15,7 +17,10 @@ class FrameRecord {
   public:
     explicit FrameRecord(const PixelRect& screen = {}) : screen_(screen) {}
 
-    void add(const void* view, Fingerprint fingerprint, const PixelRect& pixels);
+    // `pictureToDevice` maps the pixels of the fingerprint's picture to the
+    // screen's, when it has one.
+    void add(const void* view, Fingerprint fingerprint, const PixelRect& pixels,
+             const cairo_matrix_t* pictureToDevice = nullptr);
 
     const PixelRect& screen() const { return screen_; }
     size_t size() const { return entries_.size(); }
@@ -30,7 +35,11 @@ class FrameRecord {
         const void* view;
         Fingerprint fingerprint;
         PixelRect pixels;
+        cairo_matrix_t pictureToDevice;
     };
+
+    // Where `now` differs from `then`, the same view in two frames.
+    static void changesOf(const Entry& then, const Entry& now, std::vector<PixelRect>& areas);
 
     PixelRect screen_;
     std::vector<Entry> entries_;

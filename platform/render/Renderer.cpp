@@ -6,6 +6,7 @@
 #include "platform/render/TextLayout.h"
 #include "platform/render/ViewPainter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -114,7 +115,7 @@ class TreeWalk {
         const ui::Layer& layer = view.layer();
         ui::Rect box{0, 0, bounds.width(), bounds.height()};
         PixelRect extent = ownExtent(view, box, withShadow).intersected(clip_);
-        if (record_ && !extent.empty()) record_->add(&view, fingerprint(view, bounds, alpha), extent);
+        if (record_ && !extent.empty()) note(view, bounds, alpha, extent);
         bool paintOwn = !record_ && wanted(extent);
 
         if (paintOwn && withShadow && layer.shadowOpacity > 0) {
@@ -232,6 +233,20 @@ class TreeWalk {
         if (withShadow && layer.shadowOpacity > 0)
             pixels = pixels.united(deviceBox(cr_, shadowExtent(layer, box)));
         return pixels;
+    }
+
+    void note(ui::View& view, const ui::Rect& bounds, double alpha, const PixelRect& extent) {
+        Fingerprint f = fingerprint(view, bounds, alpha);
+        const auto& picture = f.picture();
+        if (!picture) return record_->add(&view, std::move(f), extent);
+        // The picture's pixels onto the screen's.
+        ui::Rect place = f.picturePlace();
+        cairo_matrix_t map;
+        cairo_get_matrix(cr_, &map);
+        cairo_matrix_translate(&map, place.x(), place.y());
+        cairo_matrix_scale(&map, place.width() / picture->pixelWidth(),
+                           place.height() / picture->pixelHeight());
+        record_->add(&view, std::move(f), extent, &map);
     }
 
     Fingerprint fingerprint(ui::View& view, const ui::Rect& bounds, double alpha) {

@@ -156,7 +156,16 @@ void describe(Fingerprint& f, ui::Label& label) {
 }
 
 void describe(Fingerprint& f, ui::ImageView& view) {
-    f.add(view.currentImage());
+    auto image = view.currentImage();
+    if (!image || image->pixelWidth() == 0 || image->pixelHeight() == 0) return void(f.add(image));
+    ui::Rect box = localRect(view);
+    bool stretched =
+        view.contentMode() == ui::ContentMode::ScaleToFill || view.contentMode() == ui::ContentMode::Redraw;
+    ui::EdgeInsets caps = image->capInsets();
+    // A stretchable picture is laid in parts, not at one place.
+    if (stretched && (caps.top > 0 || caps.left > 0 || caps.bottom > 0 || caps.right > 0))
+        return void(f.add(image));
+    f.addPicture(image, ImagePainter::placement(image->size(), box, view.contentMode()));
 }
 
 void describe(Fingerprint& f, ui::Button& button) {

@@ -185,4 +185,39 @@ TEST_F(PartialRedrawTest, AFrameDrawnWhereItChangedEqualsTheWholeScreenDrawnAfre
     }
 }
 
+TEST_F(PartialRedrawTest, APictureChangedInAPartIsDrawnAgainThereOnly) {
+    window->setBackgroundColor(Color::white());
+    // Frames of an animation alike but for a 6 x 4 patch.
+    auto before = noise(80, 60);
+    auto pixels = before->rgba();
+    for (int y = 30; y < 34; ++y)
+        for (int x = 50; x < 56; ++x)
+            for (int c = 0; c < 3; ++c)
+                pixels[(size_t(y) * 80 + size_t(x)) * 4 + size_t(c)] ^= 0xff;
+    auto after = std::make_shared<ui::Image>(80, 60, pixels);
+    // Once as it is, once enlarged (1.5 x) in the middle of a wider box.
+    auto plain = std::make_shared<ui::ImageView>(before);
+    plain->setFrame({10, 40, 80, 60});
+    auto fitted = std::make_shared<ui::ImageView>(before);
+    fitted->setFrame({100, 40, 200, 90});
+    fitted->setContentMode(ui::ContentMode::ScaleAspectFit);
+    fitted->setBackgroundColor(Color::green());
+    window->addSubview(plain);
+    window->addSubview(fitted);
+    frame();
+
+    for (const auto& image : {after, before, after}) {
+        plain->setImage(image);
+        fitted->setImage(image);
+        auto areas = frame();
+        EXPECT_EQ(differingPixels(picture_, Renderer::renderScreen()), 0);
+        // The patch and two picture pixels around it, at 2 and 3 pixels a
+        // picture pixel, and two screen pixels more: not the 62400 pixels
+        // of the pictures.
+        EXPECT_LE(drawnPixels(areas), (10 * 2 + 4) * (8 * 2 + 4) + (10 * 3 + 4) * (8 * 3 + 4))
+            << "more than the patch was drawn";
+        EXPECT_GT(drawnPixels(areas), 0);
+    }
+}
+
 } // namespace
