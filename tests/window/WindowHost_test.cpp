@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -122,12 +124,20 @@ class WindowHostTest : public ::testing::Test {
         if (window_.pid() > 0) window_.stop();
     }
 
+    // The display, and SDL's silent audio driver unless the test wants the
+    // machine's own.
+    std::vector<std::string> windowEnvironment() const {
+        std::vector<std::string> env = {"DISPLAY=" + display_.name()};
+        if (dummyAudio_) env.push_back("SDL_AUDIODRIVER=dummy");
+        return env;
+    }
+
     // The host in a window on the virtual display, in a home of its own.
     void openWindow() {
         std::string error;
         ASSERT_TRUE(window_.start(
             {VELNORIT_BINARY, "--home", (work_ / "window-home").string(), "--mic", microphone_.string()},
-            {"DISPLAY=" + display_.name(), "SDL_AUDIODRIVER=dummy"}, work_ / "window.log", error))
+            windowEnvironment(), work_ / "window.log", error))
             << error;
         ASSERT_TRUE(pointer_.findWindow("Velnorit", 30)) << "no window; see " << (work_ / "window.log");
         auto& screen = ui::Screen::main();
@@ -190,6 +200,46 @@ class WindowHostTest : public ::testing::Test {
         return (window_.cpuSeconds() - before) / seconds;
     }
 
+    // Plays `script` in the headless app and, touch for touch, in the window;
+    // at each `screenshot` line waits until the window matches, then calls
+    // `atScreenshot` with its name. False (after a failure) when a step fails.
+    bool play(const char* script, const std::function<void(const std::string&)>& atScreenshot) {
+        auto parsed = ScriptParser::parse(script);
+        EXPECT_TRUE(parsed.ok()) << (parsed.errors.empty() ? "" : parsed.errors.front());
+        std::string error;
+        bool launched = parsed.ok() && headless_.launch(microphone_, error);
+        EXPECT_TRUE(launched) << error;
+        if (!launched) return false;
+        openWindow();
+        if (HasFatalFailure()) return false;
+
+        using A = ScriptCommand::Action;
+        for (const auto& c : parsed.commands) {
+            SCOPED_TRACE("script line " + std::to_string(c.line));
+            if (c.action == A::Screenshot) {
+                if (!windowMatches(c.text)) return false;
+                atScreenshot(c.text);
+                continue;
+            }
+            std::optional<ui::Point> at;
+            if (c.action == A::Tap || c.action == A::Press || c.action == A::Swipe) {
+                at = headless_.touchPoint(c);
+                EXPECT_TRUE(at) << c.target.describe() << " is not on the screen";
+                if (!at) return false;
+            }
+            bool stepped = headless_.step(c);
+            EXPECT_TRUE(stepped) << (headless_.errors().empty() ? "" : headless_.errors().back());
+            if (!stepped) return false;
+            if (at) {
+                touchWindow(c, *at);
+                if (HasFatalFailure()) return false;
+            } else if (c.action == A::Wait) {
+                sleepFor(c.seconds);
+            }
+        }
+        return true;
+    }
+
     testsupport::TempHome home_;
     testsupport::RefusedPort refused_;
     fs::path work_ = home_.path() / "window-test";
@@ -197,40 +247,18 @@ class WindowHostTest : public ::testing::Test {
     VirtualDisplay display_;
     Program window_;
     Pointer pointer_{""};
+    HeadlessApp headless_{work_ / "headless-out"};
+    bool dummyAudio_ = true;
 };
 
 TEST_F(WindowHostTest, MouseRecordsPicksAPresetAndSavesAsTheHeadlessHostDoes) {
-    auto parsed = ScriptParser::parse(kScript);
-    ASSERT_TRUE(parsed.ok()) << (parsed.errors.empty() ? "" : parsed.errors.front());
-    HeadlessApp headless(work_ / "headless-out");
-    std::string error;
-    ASSERT_TRUE(headless.launch(microphone_, error)) << error;
-    openWindow();
-
-    using A = ScriptCommand::Action;
-    for (const auto& c : parsed.commands) {
-        SCOPED_TRACE("script line " + std::to_string(c.line));
-        if (c.action == A::Screenshot) {
-            if (!windowMatches(c.text)) return;
-            // Nothing moves on the home screen: the window sleeps.
-            if (c.text == "home.png") {
-                EXPECT_LT(idleLoad(3), 0.05) << "the window draws while nothing moves";
-            }
-            continue;
+    bool played = play(kScript, [&](const std::string& name) {
+        // Nothing moves on the home screen: the window sleeps.
+        if (name == "home.png") {
+            EXPECT_LT(idleLoad(3), 0.05) << "the window draws while nothing moves";
         }
-        std::optional<ui::Point> at;
-        if (c.action == A::Tap || c.action == A::Press || c.action == A::Swipe) {
-            at = headless.touchPoint(c);
-            ASSERT_TRUE(at) << c.target.describe() << " is not on the screen";
-        }
-        ASSERT_TRUE(headless.step(c)) << (headless.errors().empty() ? "" : headless.errors().back());
-        if (at) {
-            touchWindow(c, *at);
-            if (HasFatalFailure()) return;
-        } else if (c.action == A::Wait) {
-            sleepFor(c.seconds);
-        }
-    }
+    });
+    if (!played) return;
 
     // Both saved the same recording: three seconds of the tone, changed alike.
     auto headlessMp3 = savedRecording(home_.path()), windowMp3 = savedRecording(work_ / "window-home");
@@ -243,6 +271,60 @@ TEST_F(WindowHostTest, MouseRecordsPicksAPresetAndSavesAsTheHeadlessHostDoes) {
     double fa = testsupport::dominantFrequency(*a), fb = testsupport::dominantFrequency(*b);
     EXPECT_NEAR(fa, fb, fa * 0.02);
     EXPECT_GT(std::abs(fa - kToneHz), kToneHz * 0.05) << "the preset did not change the voice";
+}
+
+// To the home screen, then to the recorder, whose preset animation loops.
+constexpr const char* kToTheRecorder = R"(
+wait 3
+tap "✕"
+wait 1
+swipe guideScrollView left
+wait 1
+swipe guideScrollView left
+wait 1
+swipe guideScrollView left
+wait 1
+swipe guideScrollView left
+wait 1
+swipe guideScrollView left
+wait 3
+screenshot home.png
+tap action:FunnyvoiceAction:
+wait 3
+screenshot recorder.png
+)";
+
+// Its sound system's threads, which run while a sound plays or the
+// microphone records.
+std::vector<std::string> audioThreads(const Program& program) {
+    std::vector<std::string> out;
+    for (const auto& name : program.threadNames())
+        if (name.rfind("SDLAudio", 0) == 0 || name.rfind("SDLHotplug", 0) == 0) out.push_back(name);
+    return out;
+}
+
+// The share of a core the window takes over 20 s at rest. A still screen
+// wakes about once a second; the recorder's preset animation steps every
+// 0.12 s, and only the part of the picture it changed is drawn and sent. On
+// a machine loaded 3 to 5 times over (8 cores), the recorder took 1.2 to 1.3 %
+// and the home screen under 0.1 %; drawing and sending the whole picture at
+// each step took 3.6 %, and before, through SDL's OpenGL texture in software,
+// 13 %.
+TEST_F(WindowHostTest, StillScreensCostNextToNothingAndTheLoopingAnimationLittle) {
+    // The sound system as a user's machine has it, sound device or not.
+    dummyAudio_ = false;
+    std::map<std::string, double> load;
+    bool played = play(kToTheRecorder, [&](const std::string& name) {
+        load[name] = idleLoad(20);
+        EXPECT_EQ(audioThreads(window_), std::vector<std::string>{}) << "sound runs on " << name << " at rest";
+    });
+    if (!played) return;
+    std::printf("idle load over 20 s: home %.2f %%, recorder %.2f %% of a core\n", load["home.png"] * 100,
+                load["recorder.png"] * 100);
+    RecordProperty("homeIdlePercent", std::to_string(load["home.png"] * 100));
+    RecordProperty("recorderIdlePercent", std::to_string(load["recorder.png"] * 100));
+    EXPECT_LT(load["home.png"], 0.005) << "the still home screen keeps the window busy";
+    EXPECT_LT(load["recorder.png"], 0.025) << "the recorder at rest draws more than its animation changes";
 }
 
 } // namespace
