@@ -83,7 +83,8 @@ class DrawnImage {
     };
 
     cairo_surface_t* resample(const Key& key) const {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.width, key.height);
+        cairo_surface_t* surface =
+            cairo_image_surface_create(cairo_image_surface_get_format(pixels_), key.width, key.height);
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, key.width / key.source.width(), key.height / key.source.height());
         setSource(cr, pixels_, key.source);
@@ -102,7 +103,13 @@ class DrawnImage {
 DrawnImage& drawnImage(const ui::Image& image) {
     if (auto cached = image.drawCache()) return *static_cast<DrawnImage*>(cached.get());
     int w = image.pixelWidth(), h = image.pixelHeight();
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+    const auto& rgba = image.rgba();
+    bool opaque = w > 0 && h > 0;
+    for (size_t i = 3; opaque && i < rgba.size(); i += 4)
+        opaque = rgba[i] == 255;
+    // An opaque picture says so: cairo then copies it instead of blending it.
+    cairo_surface_t* s = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                                                    std::max(w, 1), std::max(h, 1));
     cairo_surface_flush(s);
     uint8_t* out = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
