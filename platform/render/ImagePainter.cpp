@@ -3,6 +3,7 @@
 #include "platform/ui/Image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -22,8 +23,8 @@ class DrawnImage {
     explicit DrawnImage(cairo_surface_t* pixels) : pixels_(pixels) {}
     ~DrawnImage() {
         cairo_surface_destroy(pixels_);
-        for (auto& copy : copies_)
-            cairo_surface_destroy(copy.surface);
+        while (!copies_.empty())
+            drop(copies_.begin());
     }
     DrawnImage(const DrawnImage&) = delete;
     DrawnImage& operator=(const DrawnImage&) = delete;
@@ -49,14 +50,14 @@ class DrawnImage {
             return surface;
         }
         candidates_.erase(seen);
-        if (copies_.size() == kMostCopies) {
-            auto oldest = std::min_element(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) {
-                return a.lastUse < b.lastUse;
-            });
-            cairo_surface_destroy(oldest->surface);
-            copies_.erase(oldest);
-        }
-        copies_.push_back({key, cairo_surface_reference(surface), uses_});
+        size_t bytes = size_t(cairo_image_surface_get_stride(surface)) * size_t(key.height);
+        while (!copies_.empty() && (copies_.size() == kMostCopies || keptBytes() + bytes > kMostKeptBytes))
+            drop(std::min_element(copies_.begin(), copies_.end(),
+                                  [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; }));
+        // Past the budget the copy is made for this drawing only.
+        if (keptBytes() + bytes > kMostKeptBytes) return surface;
+        keptBytes() += bytes;
+        copies_.push_back({key, cairo_surface_reference(surface), uses_, bytes});
         return surface;
     }
 
@@ -71,6 +72,8 @@ class DrawnImage {
   private:
     // Nine parts of a stretchable image at two sizes fit.
     static constexpr size_t kMostCopies = 18;
+    // Bytes of copies kept for all images together: a few screens' worth.
+    static constexpr size_t kMostKeptBytes = 24u << 20;
     struct Key {
         ui::Rect source;
         int width = 0, height = 0;
@@ -80,7 +83,20 @@ class DrawnImage {
         Key key;
         cairo_surface_t* surface;
         uint64_t lastUse;
+        size_t bytes;
     };
+
+    // Atomic: the last holder of an image may let it go on another thread.
+    static std::atomic<size_t>& keptBytes() {
+        static std::atomic<size_t> bytes{0};
+        return bytes;
+    }
+
+    void drop(std::vector<Copy>::iterator copy) {
+        keptBytes() -= copy->bytes;
+        cairo_surface_destroy(copy->surface);
+        copies_.erase(copy);
+    }
 
     cairo_surface_t* resample(const Key& key) const {
         cairo_surface_t* surface =
