@@ -306,17 +306,19 @@ std::vector<std::string> audioThreads(const Program& program) {
 // The share of a core the window takes over 20 s at rest. A still screen
 // wakes about once a second; the recorder's preset animation steps every
 // 0.12 s, and only the part of the picture it changed is drawn and sent. On
-// a machine loaded 3 to 5 times over (8 cores), the recorder took 1.2 to 1.3 %
-// and the home screen under 0.1 %; drawing and sending the whole picture at
-// each step took 3.6 %, and before, through SDL's OpenGL texture in software,
-// 13 %.
+// a shared 8-core machine loaded 1 to 5 times over, the recorder took 1.0 to
+// 1.5 % and the home screen at most 0.15 %; drawing and sending the whole
+// picture at each step took 3.6 %, and through SDL's OpenGL texture drawn in
+// software 10 to 15 %. The bounds leave a slower or busier machine room;
+// which parts are drawn is checked exactly by the renderer's own tests.
 TEST_F(WindowHostTest, StillScreensCostNextToNothingAndTheLoopingAnimationLittle) {
     // The sound system as a user's machine has it, sound device or not.
     dummyAudio_ = false;
     std::map<std::string, double> load;
     bool played = play(kToTheRecorder, [&](const std::string& name) {
         load[name] = idleLoad(20);
-        EXPECT_EQ(audioThreads(window_), std::vector<std::string>{}) << "sound runs on " << name << " at rest";
+        EXPECT_EQ(audioThreads(window_), std::vector<std::string>{})
+            << "sound runs on " << name << " at rest";
     });
     if (!played) return;
     std::printf("idle load over 20 s: home %.2f %%, recorder %.2f %% of a core\n", load["home.png"] * 100,
@@ -324,7 +326,7 @@ TEST_F(WindowHostTest, StillScreensCostNextToNothingAndTheLoopingAnimationLittle
     RecordProperty("homeIdlePercent", std::to_string(load["home.png"] * 100));
     RecordProperty("recorderIdlePercent", std::to_string(load["recorder.png"] * 100));
     EXPECT_LT(load["home.png"], 0.005) << "the still home screen keeps the window busy";
-    EXPECT_LT(load["recorder.png"], 0.025) << "the recorder at rest draws more than its animation changes";
+    EXPECT_LT(load["recorder.png"], 0.03) << "the recorder at rest draws more than its animation changes";
 }
 
 } // namespace
