@@ -1,6 +1,7 @@
-// Times drawing one frame of the recorder screen and of the library screen
-// into a 640x1136 picture (a 320x568 screen at scale 2), as the window host
-// does for every frame; no PNG encoding.
+// Times drawing one whole frame of the recorder screen and of the library
+// screen into a kept 640x1136 picture (a 320x568 screen at scale 2), as the
+// window host does when everything changed, and the recorder's frames at
+// rest, where only its preset animation changes; no PNG encoding.
 #include "app/FileManagerInstance.h"
 #include "app/FunnySoundViewController.h"
 #include "app/MainViewController.h"
@@ -18,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,15 +58,16 @@ bool prepare(benchmark::State& state) {
 
 void drawFrames(benchmark::State& state, const std::shared_ptr<ui::ViewController>& screen) {
     ShownScreen shown(screen);
+    auto picture = render::Renderer::screenSurface();
+    const std::vector<render::PixelRect> whole = {{0, 0, picture.width(), picture.height()}};
     for (auto _ : state) {
-        auto picture = render::Renderer::renderScreen();
+        render::Renderer::renderScreen(picture, whole);
         benchmark::DoNotOptimize(picture.data());
         // The next frame of the animations.
         state.PauseTiming();
         core::RunLoop::main().advance(1.0 / 60);
         state.ResumeTiming();
     }
-    auto picture = render::Renderer::renderScreen();
     state.counters["width"] = picture.width();
     state.counters["height"] = picture.height();
     ui::Application::reset();
@@ -75,6 +78,31 @@ void BM_RecorderScreenFrame(benchmark::State& state) {
     drawFrames(state, MainViewController::create());
 }
 BENCHMARK(BM_RecorderScreenFrame)->Unit(benchmark::kMillisecond);
+
+// A frame at rest: what changed is recorded and drawn, once per step of the
+// preset animation.
+void BM_RecorderScreenAtRest(benchmark::State& state) {
+    if (!prepare(state)) return;
+    ShownScreen shown(MainViewController::create());
+    auto picture = render::Renderer::renderScreen();
+    auto last = render::Renderer::recordScreen();
+    long pixels = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        core::RunLoop::main().advance(0.12);
+        state.ResumeTiming();
+        auto now = render::Renderer::recordScreen();
+        auto areas = last.changesTo(now);
+        render::Renderer::renderScreen(picture, areas);
+        benchmark::DoNotOptimize(picture.data());
+        last = std::move(now);
+        for (const auto& a : areas)
+            pixels += a.area();
+    }
+    state.counters["pixels"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+    ui::Application::reset();
+}
+BENCHMARK(BM_RecorderScreenAtRest)->Unit(benchmark::kMillisecond);
 
 void BM_LibraryScreenFrame(benchmark::State& state) {
     if (!prepare(state)) return;

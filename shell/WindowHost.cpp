@@ -62,10 +62,11 @@ double secondsUntil(double t) {
 } // namespace
 
 WindowHost::~WindowHost() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (window_ || renderer_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (source_) SDL_FreeSurface(source_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 }
 
 bool WindowHost::open(std::string& error) {
@@ -79,6 +80,11 @@ bool WindowHost::open(std::string& error) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return false;
     }
+    // On X11 the window's pixels go to the display as they are, only the
+    // areas that changed; SDL would otherwise put an OpenGL texture between,
+    // drawn whole each frame (in software where there is no GPU).
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     const auto& screen = ui::Screen::main();
     scale_ = screen.scale() > 0 ? screen.scale() : 2;
     pixelWidth_ = static_cast<int>(std::lround(screen.bounds().width() * scale_));
@@ -93,14 +99,8 @@ bool WindowHost::open(std::string& error) {
     }
     window_ = SDL_CreateWindow("Velnorit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shownWidth,
                                shownHeight, SDL_WINDOW_SHOWN);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_) {
-        // Mouse positions arrive in picture pixels whatever size the window is shown at.
-        SDL_RenderSetLogicalSize(renderer_, pixelWidth_, pixelHeight_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     pixelWidth_, pixelHeight_);
-    }
-    if (!texture_) {
+    // Drawn in software and copied to the window's own pixels, as few as changed.
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
     }
@@ -112,17 +112,63 @@ bool WindowHost::open(std::string& error) {
 }
 
 void WindowHost::present() {
-    render::Surface picture = render::Renderer::renderScreen();
-    if (picture.width() == pixelWidth_ && picture.height() == pixelHeight_)
-        SDL_UpdateTexture(texture_, nullptr, picture.data(), picture.stride());
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    // Both passes see the animations at one moment, or a moving view would
+    // be drawn where its record does not say.
+    core::HeldTime moment;
+    auto now = render::Renderer::recordScreen();
+    const auto& screen = now.screen();
+    if (!picture_ || picture_->width() != screen.width() || picture_->height() != screen.height()) {
+        if (source_) SDL_FreeSurface(source_);
+        picture_ = render::Renderer::screenSurface();
+        source_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture_->data()),
+                                                     picture_->width(), picture_->height(), 32,
+                                                     picture_->stride(), SDL_PIXELFORMAT_ARGB8888);
+        if (source_) SDL_SetSurfaceBlendMode(source_, SDL_BLENDMODE_NONE);
+        shown_.reset();
+    }
+    auto areas = shown_ ? shown_->changesTo(now) : std::vector<render::PixelRect>{screen};
+    render::Renderer::renderScreen(*picture_, areas);
+    shown_ = std::move(now);
+    if (exposed_) areas = {screen};
+    exposed_ = false;
+    show(areas);
+}
+
+void WindowHost::show(const std::vector<render::PixelRect>& areas) {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target || !source_ || areas.empty()) return;
+    picture_->data(); // finishes cairo's drawing
+    std::vector<SDL_Rect> shown;
+    if (target->w == source_->w && target->h == source_->h) {
+        for (const auto& a : areas) {
+            SDL_Rect r{a.x0, a.y0, a.width(), a.height()};
+            SDL_BlitSurface(source_, &r, target, &r);
+            shown.push_back(r);
+        }
+    } else if (target->w * 2 == source_->w && target->h * 2 == source_->h) {
+        // Half size: each area from even pixels, so that its halves meet the rest.
+        for (const auto& a : areas) {
+            int x0 = a.x0 / 2, y0 = a.y0 / 2, x1 = (a.x1 + 1) / 2, y1 = (a.y1 + 1) / 2;
+            SDL_Rect from{x0 * 2, y0 * 2, (x1 - x0) * 2, (y1 - y0) * 2}, to{x0, y0, x1 - x0, y1 - y0};
+            SDL_BlitScaled(source_, &from, target, &to);
+            shown.push_back(to);
+        }
+    } else {
+        SDL_BlitScaled(source_, nullptr, target, nullptr);
+        shown.push_back({0, 0, target->w, target->h});
+    }
+    SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
 }
 
 bool WindowHost::handleEvents() {
     ui::TouchDriver finger;
-    auto point = [this](int x, int y) { return ui::Point{x / scale_, y / scale_}; };
+    // Mouse positions come in window pixels, whatever size the window is shown at.
+    int windowWidth = pixelWidth_;
+    SDL_GetWindowSize(window_, &windowWidth, nullptr);
+    double perPixel = windowWidth > 0 ? double(pixelWidth_) / windowWidth : 1;
+    auto point = [this, perPixel](int x, int y) {
+        return ui::Point{x * perPixel / scale_, y * perPixel / scale_};
+    };
     // Whatever reaches the app may change the screen.
     auto touched = [this] {
         frame_.request();
@@ -179,6 +225,10 @@ bool WindowHost::handleEvents() {
             // Leaving the window is leaving the app; coming back makes it active again.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ui::Application::shared().enterBackground();
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ui::Application::shared().becomeActive();
+            // The display may have lost what the window showed.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                exposed_ = true;
             touched();
             break;
         default:

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "platform/render/FrameRecord.h"
+#include "platform/render/Surface.h"
 #include "shell/KeyboardInput.h"
 #include "shell/Throttle.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 // The app on the desktop: an SDL2 window of the screen's size at its scale
 // (shown at half size on a small desktop) that draws the windows' view trees,
@@ -17,7 +20,8 @@ struct SDL_Texture;
 // main run loop on the real clock.
 // It draws only after something happened (an event, a posted task, a timer)
 // or while something on the screen moves, and otherwise sleeps until the next
-// event, posted task or timer.
+// event, posted task or timer. A frame draws again only the parts of the
+// picture whose views changed, and sends only those to the display.
 class WindowHost {
   public:
     WindowHost() = default;
@@ -33,13 +37,17 @@ class WindowHost {
 
   private:
     void present();
+    // Copies `areas` of the picture to the window and shows them.
+    void show(const std::vector<render::PixelRect>& areas);
     // Handles the waiting events; false when the window was closed.
     bool handleEvents();
     void waitForEvent(double seconds);
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::optional<render::Surface> picture_;
+    SDL_Surface* source_ = nullptr; // the picture's pixels, for SDL's copies
+    std::optional<render::FrameRecord> shown_;
+    bool exposed_ = true; // the window needs the whole picture again
     int pixelWidth_ = 0, pixelHeight_ = 0;
     double scale_ = 2;
     bool mouseDown_ = false;

@@ -26,8 +26,6 @@
 #include "shell/ScriptRunner.h"
 #include "shell/WindowHost.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -62,10 +60,12 @@ void useBundle(const HostOptions& options) {
 }
 
 // The computer's microphone and speaker; false when there is no audio device.
+// SDL's audio runs only while they play or record.
 bool useSdlAudio(bool microphone) {
-    if (!media::SdlAudio::ensureStarted() || SDL_GetNumAudioDevices(0) <= 0) return false;
+    auto devices = media::SdlAudio::devices();
+    if (devices.outputs <= 0) return false;
     media::AudioOutput::setDefaultOutput(std::make_shared<media::SdlAudioOutput>());
-    if (microphone && SDL_GetNumAudioDevices(1) > 0)
+    if (microphone && devices.inputs > 0)
         media::AudioInput::setDefaultInput(std::make_shared<media::SdlAudioInput>());
     return true;
 }

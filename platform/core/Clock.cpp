@@ -20,6 +20,23 @@ Installed& installed() {
     return *i;
 }
 
+// The moment a HeldTime holds on this thread (depth 0: none).
+struct Held {
+    int depth = 0;
+    double now = 0, wall = 0;
+};
+thread_local Held held;
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double systemSeconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
 std::mutex& manualMutex() {
     static auto* m = new std::mutex();
     return *m;
@@ -57,13 +74,19 @@ RealClock::RealClock() {
 }
 
 double RealClock::now() const {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    return held.depth > 0 ? held.now : steadySeconds();
 }
 
 double RealClock::wallTime() const {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return held.depth > 0 ? held.wall : systemSeconds();
+}
+
+HeldTime::HeldTime() {
+    if (held.depth++ == 0) held.now = steadySeconds(), held.wall = systemSeconds();
+}
+
+HeldTime::~HeldTime() {
+    --held.depth;
 }
 
 double ManualClock::now() const {

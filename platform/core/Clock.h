@@ -42,6 +42,17 @@ class RealClock : public Clock {
     double wallTime() const override;
 };
 
+// While one lives, the real clock reads, on this thread only, the moment it
+// was made: what is drawn of one frame in two passes (what changed, then the
+// drawing) sees every animation at the same moment. Holds nest.
+class HeldTime {
+public:
+    HeldTime();
+    ~HeldTime();
+    HeldTime(const HeldTime&) = delete;
+    HeldTime& operator=(const HeldTime&) = delete;
+};
+
 // A clock that only moves when told to. Wall time moves with it.
 class ManualClock : public Clock {
   public:

@@ -12,7 +12,7 @@ SdlAudioInput::~SdlAudioInput() {
 
 bool SdlAudioInput::start() {
     stop();
-    if (!SdlAudio::ensureStarted()) return false;
+    if (!SdlAudio::acquire()) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = rate_;
     want.format = AUDIO_S16SYS;
@@ -20,7 +20,10 @@ bool SdlAudioInput::start() {
     want.samples = 1024;
     // No changes allowed: SDL converts the device's format to ours.
     device_ = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
-    if (device_ == 0) return false;
+    if (device_ == 0) {
+        SdlAudio::release();
+        return false;
+    }
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -40,6 +43,7 @@ void SdlAudioInput::stop() {
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_);
     device_ = 0;
+    SdlAudio::release();
 }
 
 } // namespace media

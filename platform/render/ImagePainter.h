@@ -14,7 +14,8 @@ class Image;
 namespace render {
 
 // Draws images with cairo. The converted (premultiplied) copy of an image's
-// pixels is kept in the image's draw cache.
+// pixels is kept in the image's draw cache, with copies resampled to the
+// pixel sizes it is drawn at again and again.
 class ImagePainter {
   public:
     // Where an image of `imageSize` points lands in `box` for a content mode.

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/render/FrameRecord.h"
+#include "platform/render/PixelRect.h"
 #include "platform/render/Surface.h"
 
 #include <cairo.h>
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace ui {
 class View;
@@ -16,8 +19,11 @@ namespace render {
 // Draws view trees with cairo and pango, using the on-screen (presentation)
 // values of animating views: background colours, round corners and
 // clipping, borders, shadows, group alpha, transforms, and the content of
-// labels, images, buttons, sliders, page controls and spinners.
-// Main thread only (views are laid out before they are drawn).
+// labels, images, buttons, sliders, page controls and spinners. A view's own
+// drawing stays within its extent (its rectangle, its shadow and where its
+// kind of content reaches), so that a screen can be drawn again only where
+// its views changed. Main thread only (views are laid out before they are
+// drawn).
 class Renderer {
   public:
     // The view alone, its bounds at the origin, at the screen's scale (or
@@ -30,6 +36,18 @@ class Renderer {
     // frames, and the status bar when it is shown.
     static Surface renderScreen();
     static bool screenshotToPng(const std::filesystem::path& path);
+
+    // Drawing again only what changed: a host keeps the picture and the
+    // record of its last frame, records the screen now and draws the
+    // differences (FrameRecord::changesTo) into the picture. Both passes of
+    // one frame must see one moment (core::HeldTime on a real clock).
+    // A picture of the screen's size in pixels, not drawn yet.
+    static Surface screenSurface();
+    // What the screen shows now, view by view.
+    static FrameRecord recordScreen();
+    // Draws the screen into `into` (of the screen's size) within `areas`
+    // (pixels) only; the rest keeps what it had.
+    static void renderScreen(Surface& into, const std::vector<PixelRect>& areas);
     // Makes Application::screenshot write screenshotToPng pictures.
     static void installScreenshotHook();
     // What a host installs at start-up: the screenshot hook, and pango's

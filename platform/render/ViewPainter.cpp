@@ -1,5 +1,6 @@
 #include "platform/render/ViewPainter.h"
 
+#include "platform/render/Fingerprint.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/Shapes.h"
 #include "platform/render/TextLayout.h"
@@ -33,16 +34,16 @@ ui::Rect localRect(const ui::View& v) {
     return {0, 0, b.width(), b.height()};
 }
 
-void paintLabel(cairo_t* cr, ui::Label& label) {
+void paint(cairo_t* cr, ui::Label& label) {
     ui::Rect box = localRect(label);
     TextLayout::draw(cr, label.text(), label.textStyle(box.width()), box);
 }
 
-void paintImageView(cairo_t* cr, ui::ImageView& view) {
+void paint(cairo_t* cr, ui::ImageView& view) {
     ImagePainter::draw(cr, view.currentImage(), localRect(view), view.contentMode());
 }
 
-void paintButton(cairo_t* cr, ui::Button& button) {
+void paint(cairo_t* cr, ui::Button& button) {
     ui::Rect box = localRect(button);
     auto background = button.currentBackgroundImage();
     if (background) {
@@ -61,7 +62,7 @@ void paintButton(cairo_t* cr, ui::Button& button) {
     }
 }
 
-void paintSlider(cairo_t* cr, ui::Slider& slider) {
+void paint(cairo_t* cr, ui::Slider& slider) {
     ui::Rect box = localRect(slider);
     auto thumb = slider.thumbImage();
     ui::Size thumbSize = thumb ? thumb->size() : ui::Size{28, 28};
@@ -99,7 +100,7 @@ void paintSlider(cairo_t* cr, ui::Slider& slider) {
     cairo_stroke(cr);
 }
 
-void paintPageControl(cairo_t* cr, ui::PageControl& pc) {
+void paint(cairo_t* cr, ui::PageControl& pc) {
     int n = pc.numberOfPages();
     if (n <= 0 || (n == 1 && pc.hidesForSinglePage())) return;
     ui::Rect box = localRect(pc);
@@ -115,7 +116,7 @@ void paintPageControl(cairo_t* cr, ui::PageControl& pc) {
     }
 }
 
-void paintSpinner(cairo_t* cr, ui::ActivityIndicatorView& spinner) {
+void paint(cairo_t* cr, ui::ActivityIndicatorView& spinner) {
     if (!spinner.isAnimating() && spinner.hidesWhenStopped()) return;
     ui::Rect box = localRect(spinner);
     bool large = spinner.style() == ui::ActivityIndicatorStyle::WhiteLarge;
@@ -139,17 +140,133 @@ void paintSpinner(cairo_t* cr, ui::ActivityIndicatorView& spinner) {
     cairo_restore(cr);
 }
 
+void paint(cairo_t* cr, ui::WebView& view) {
+    WebPagePainter::paint(cr, view);
+}
+
+void paint(cairo_t* cr, ui::TextView& view) {
+    TextViewPainter::paint(cr, view);
+}
+
+// What each kind's drawing depends on besides the view's size (the
+// painters above read exactly these).
+void describe(Fingerprint& f, ui::Label& label) {
+    ui::TextStyle s = label.textStyle(0);
+    f.add(label.text()).add(s.font).add(s.color).add(int(s.alignment)).add(s.numberOfLines);
+    f.add(int(s.lineBreak)).add(s.shadowColor).add(s.shadowOffset);
+    f.add(s.outline.has_value());
+    if (s.outline) f.add(s.outline->color).add(s.outline->width);
+    for (const auto& run : s.runs)
+        f.add(uint64_t(run.location)).add(uint64_t(run.length)).add(run.color).add(run.font);
+    f.add(label.adjustsFontSizeToFitWidth()).add(label.minimumFontSize());
+}
+
+void describe(Fingerprint& f, ui::ImageView& view) {
+    auto image = view.currentImage();
+    if (!image || image->pixelWidth() == 0 || image->pixelHeight() == 0) return void(f.add(image));
+    ui::Rect box = localRect(view);
+    bool stretched =
+        view.contentMode() == ui::ContentMode::ScaleToFill || view.contentMode() == ui::ContentMode::Redraw;
+    ui::EdgeInsets caps = image->capInsets();
+    // A stretchable picture is laid in parts, not at one place.
+    if (stretched && (caps.top > 0 || caps.left > 0 || caps.bottom > 0 || caps.right > 0))
+        return void(f.add(image));
+    f.addPicture(image, ImagePainter::placement(image->size(), box, view.contentMode()));
+}
+
+void describe(Fingerprint& f, ui::Button& button) {
+    f.add(button.currentBackgroundImage()).add(button.isHighlighted());
+    f.add(button.adjustsImageWhenHighlighted()).add(int(button.buttonType()));
+}
+
+void describe(Fingerprint& f, ui::Slider& slider) {
+    f.add(slider.value()).add(slider.minimumValue()).add(slider.maximumValue());
+    f.add(slider.thumbImage()).add(slider.minimumTrackImage()).add(slider.maximumTrackImage());
+}
+
+void describe(Fingerprint& f, ui::PageControl& pc) {
+    f.add(pc.numberOfPages()).add(pc.currentPage()).add(pc.hidesForSinglePage());
+    f.add(pc.pageIndicatorTintColor()).add(pc.currentPageIndicatorTintColor());
+}
+
+void describe(Fingerprint& f, ui::ActivityIndicatorView& spinner) {
+    f.add(spinner.isAnimating()).add(spinner.hidesWhenStopped()).add(int(spinner.style()));
+    f.add(spinner.color()).add(spinner.angle());
+}
+
+void describe(Fingerprint& f, ui::WebView& view) {
+    f.add(view.currentURL()).add(view.html()).add(view.isLoading());
+    f.add(view.requests().empty() ? std::string() : view.requests().back().url);
+}
+
+// The text with its composition, the caret and the scroll, and whether the
+// view has the focus (the caret is drawn only then).
+void describe(Fingerprint& f, ui::TextView& view) {
+    f.add(view.displayedText()).add(uint64_t(view.displayedCaret())).add(view.placeholder());
+    f.add(view.font()).add(view.textColor()).add(view.contentOffset()).add(view.isFirstResponder());
+    f.add(uint64_t(view.markedText().size())).add(view.textRect());
+}
+
+// Where each kind may draw beyond its rectangle `box`.
+ui::Rect extent(ui::Label& label, const ui::Rect& box) {
+    // Set text is centred on the box and may stand out of it a line's
+    // height; outlines and shadows reach further.
+    ui::TextStyle s = label.textStyle(0);
+    double reach = std::max(box.height(), s.font.size * 2) + (s.outline ? s.outline->width : 0) +
+                   std::abs(s.shadowOffset.height);
+    double side = 2 + (s.outline ? s.outline->width : 0) + std::abs(s.shadowOffset.width);
+    return box.insetBy(-side, -reach);
+}
+
+ui::Rect extent(ui::ImageView& view, const ui::Rect& box) {
+    auto image = view.currentImage();
+    if (!image) return box;
+    return ImagePainter::placement(image->size(), box, view.contentMode());
+}
+
+ui::Rect extent(ui::Slider& slider, const ui::Rect& box) {
+    double tall = 28;
+    for (const auto& image : {slider.thumbImage(), slider.minimumTrackImage(), slider.maximumTrackImage()})
+        if (image) tall = std::max(tall, image->size().height);
+    return {box.x(), box.midY() - tall / 2 - 2, box.width(), tall + 4};
+}
+
+ui::Rect extent(ui::PageControl& pc, const ui::Rect& box) {
+    double span = std::max(0, pc.numberOfPages() - 1) * 16 + 8;
+    return {box.midX() - span / 2, box.midY() - 4, span, 8};
+}
+
+template <class Kind> ui::Rect extent(Kind&, const ui::Rect& box) {
+    return box;
+}
+
+// Calls `visit` with the view as the most specific kind that draws content
+// of its own; not at all for plain views.
+template <class Visit> void visitKind(ui::View& view, Visit&& visit) {
+    if (auto* b = dynamic_cast<ui::Button*>(&view)) return visit(*b);
+    if (auto* s = dynamic_cast<ui::Slider*>(&view)) return visit(*s);
+    if (auto* p = dynamic_cast<ui::PageControl*>(&view)) return visit(*p);
+    if (auto* l = dynamic_cast<ui::Label*>(&view)) return visit(*l);
+    if (auto* i = dynamic_cast<ui::ImageView*>(&view)) return visit(*i);
+    if (auto* a = dynamic_cast<ui::ActivityIndicatorView*>(&view)) return visit(*a);
+    if (auto* w = dynamic_cast<ui::WebView*>(&view)) return visit(*w);
+    if (auto* t = dynamic_cast<ui::TextView*>(&view)) return visit(*t);
+}
+
 } // namespace
 
 void ViewPainter::paintContent(cairo_t* cr, ui::View& view) {
-    if (auto* b = dynamic_cast<ui::Button*>(&view)) return paintButton(cr, *b);
-    if (auto* s = dynamic_cast<ui::Slider*>(&view)) return paintSlider(cr, *s);
-    if (auto* p = dynamic_cast<ui::PageControl*>(&view)) return paintPageControl(cr, *p);
-    if (auto* l = dynamic_cast<ui::Label*>(&view)) return paintLabel(cr, *l);
-    if (auto* i = dynamic_cast<ui::ImageView*>(&view)) return paintImageView(cr, *i);
-    if (auto* a = dynamic_cast<ui::ActivityIndicatorView*>(&view)) return paintSpinner(cr, *a);
-    if (auto* w = dynamic_cast<ui::WebView*>(&view)) return WebPagePainter::paint(cr, *w);
-    if (auto* t = dynamic_cast<ui::TextView*>(&view)) return TextViewPainter::paint(cr, *t);
+    visitKind(view, [cr](auto& kind) { paint(cr, kind); });
+}
+
+void ViewPainter::describeContent(Fingerprint& fingerprint, ui::View& view) {
+    visitKind(view, [&fingerprint](auto& kind) { describe(fingerprint, kind); });
+}
+
+ui::Rect ViewPainter::contentExtent(ui::View& view, const ui::Rect& box) {
+    ui::Rect out;
+    visitKind(view, [&](auto& kind) { out = extent(kind, box); });
+    return out;
 }
 
 } // namespace render

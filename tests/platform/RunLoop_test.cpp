@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,4 +150,22 @@ TEST(ClockTest, LocalPartsFollowTheTimeZone) {
     auto later = clock.localNow();
     EXPECT_EQ(later.day, 16);
     EXPECT_EQ(later.hour, 4);
+}
+
+TEST(ClockTest, AHeldTimeStopsTheRealClockOnItsOwnThreadOnly) {
+    RealClock clock;
+    double now, wall;
+    {
+        HeldTime hold;
+        now = clock.now(), wall = clock.wallTime();
+        {
+            HeldTime inner;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(clock.now(), now) << "an inner hold's end lets the outer one go on";
+        EXPECT_EQ(clock.wallTime(), wall);
+        std::thread([&] { EXPECT_GT(clock.now(), now) << "another thread's clock runs on"; }).join();
+    }
+    EXPECT_GT(clock.now(), now);
+    EXPECT_GT(clock.wallTime(), wall);
 }

@@ -134,6 +134,18 @@ double Program::cpuSeconds() const {
     return double(user + system) / double(::sysconf(_SC_CLK_TCK));
 }
 
+std::vector<std::string> Program::threadNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid_) + "/task", ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::ifstream in(it->path() / "comm");
+        std::string name;
+        if (std::getline(in, name)) names.push_back(name);
+    }
+    return names;
+}
+
 int Program::run(const std::vector<std::string>& argv, const std::vector<std::string>& env, double timeout,
                  std::string* output) {
     std::filesystem::path log;

@@ -28,6 +28,8 @@ class Program {
     int stop(double seconds = 5);
     // Processor seconds it has used so far (user and system).
     double cpuSeconds() const;
+    // The names of its threads now.
+    std::vector<std::string> threadNames() const;
 
     // Runs a program to its end within `timeout` seconds, its output into
     // `output` when given; its exit status, -1 when it could not start, was

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -31,9 +32,11 @@ using namespace windowtest;
 
 namespace {
 
-// Record three seconds of the tone, hear it, turn to the second preset (its
-// own change of the voice) and save. `screenshot` lines are the moments compared.
-constexpr const char* kScript = R"(
+// Past the launch ad and through the guide to the home screen. Each guide
+// page is seen in the window before the next swipe: on a loaded machine a
+// swipe sent while the page still moves may be lost. `screenshot` lines are
+// the moments compared.
+const std::string kToHome = R"(
 wait 3
 screenshot launch-ad.png
 tap "✕"
@@ -55,9 +58,18 @@ screenshot guide-5.png
 swipe guideScrollView left
 wait 3
 screenshot home.png
+)";
+
+// To the recorder, whose preset animation loops.
+const std::string kToTheRecorder = kToHome + R"(
 tap action:FunnyvoiceAction:
-wait 2
+wait 3
 screenshot recorder.png
+)";
+
+// Record three seconds of the tone, hear it, turn to the second preset (its
+// own change of the voice) and save.
+const std::string kScript = kToTheRecorder + R"(
 press startRecordButton 3
 wait 4
 swipe mainBGImageView left
@@ -68,30 +80,9 @@ wait 4
 screenshot saved.png
 )";
 
-// Through the guide (each page seen in the window before the next swipe) to
-// the More screen and its feedback screen; the keyboard writes Latin and
+// To the More screen and its feedback screen; the keyboard writes Latin and
 // Chinese text, "发送" earns the feedback points.
-constexpr const char* kFeedbackScript = R"(
-wait 3
-screenshot launch-ad.png
-tap "✕"
-wait 1
-screenshot guide-1.png
-swipe guideScrollView left
-wait 1
-screenshot guide-2.png
-swipe guideScrollView left
-wait 1
-screenshot guide-3.png
-swipe guideScrollView left
-wait 1
-screenshot guide-4.png
-swipe guideScrollView left
-wait 1
-screenshot guide-5.png
-swipe guideScrollView left
-wait 3
-screenshot home.png
+const std::string kFeedbackScript = kToHome + R"(
 tap action:aboutAction:
 wait 2
 tap "意见反馈"
@@ -169,12 +160,20 @@ class WindowHostTest : public ::testing::Test {
         if (window_.pid() > 0) window_.stop();
     }
 
+    // The display, and SDL's silent audio driver unless the test wants the
+    // machine's own.
+    std::vector<std::string> windowEnvironment() const {
+        std::vector<std::string> env = {"DISPLAY=" + display_.name()};
+        if (dummyAudio_) env.push_back("SDL_AUDIODRIVER=dummy");
+        return env;
+    }
+
     // The host in a window on the virtual display, in a home of its own.
     void openWindow() {
         std::string error;
         ASSERT_TRUE(window_.start(
             {VELNORIT_BINARY, "--home", (work_ / "window-home").string(), "--mic", microphone_.string()},
-            {"DISPLAY=" + display_.name(), "SDL_AUDIODRIVER=dummy"}, work_ / "window.log", error))
+            windowEnvironment(), work_ / "window.log", error))
             << error;
         ASSERT_TRUE(pointer_.findWindow("Velnorit", 30)) << "no window; see " << (work_ / "window.log");
         auto& screen = ui::Screen::main();
@@ -230,41 +229,56 @@ class WindowHostTest : public ::testing::Test {
         return false;
     }
 
-    // Plays a script in the headless app and in the window side by side: each
-    // touch where the headless app says it lands, each `type` on the
-    // window's keyboard, and the pictures compared at each screenshot.
-    void playBoth(const std::vector<ScriptCommand>& commands, HeadlessApp& headless,
-                  const std::function<void(const ScriptCommand&)>& atScreenshot = {}) {
-        using A = ScriptCommand::Action;
-        for (const auto& c : commands) {
-            SCOPED_TRACE("script line " + std::to_string(c.line));
-            if (c.action == A::Screenshot) {
-                if (!windowMatches(c.text)) return;
-                if (atScreenshot) atScreenshot(c);
-                continue;
-            }
-            std::optional<ui::Point> at;
-            if (c.action == A::Tap || c.action == A::Press || c.action == A::Swipe) {
-                at = headless.touchPoint(c);
-                ASSERT_TRUE(at) << c.target.describe() << " is not on the screen";
-            }
-            ASSERT_TRUE(headless.step(c)) << (headless.errors().empty() ? "" : headless.errors().back());
-            if (at) {
-                touchWindow(c, *at);
-                if (HasFatalFailure()) return;
-            } else if (c.action == A::Type) {
-                ASSERT_TRUE(pointer_.type(c.text));
-            } else if (c.action == A::Wait) {
-                sleepFor(c.seconds);
-            }
-        }
-    }
-
     // The window's share of one processor while nobody touches it.
     double idleLoad(double seconds) {
         double before = window_.cpuSeconds();
         sleepFor(seconds);
         return (window_.cpuSeconds() - before) / seconds;
+    }
+
+    // Plays `script` in the headless app and, touch for touch (and each
+    // `type` on the window's keyboard), in the window;
+    // at each `screenshot` line waits until the window matches, then calls
+    // `atScreenshot` with its name. False (after a failure) when a step fails.
+    bool play(const std::string& script, const std::function<void(const std::string&)>& atScreenshot = {}) {
+        auto parsed = ScriptParser::parse(script);
+        EXPECT_TRUE(parsed.ok()) << (parsed.errors.empty() ? "" : parsed.errors.front());
+        std::string error;
+        bool launched = parsed.ok() && headless_.launch(microphone_, error);
+        EXPECT_TRUE(launched) << error;
+        if (!launched) return false;
+        openWindow();
+        if (HasFatalFailure()) return false;
+
+        using A = ScriptCommand::Action;
+        for (const auto& c : parsed.commands) {
+            SCOPED_TRACE("script line " + std::to_string(c.line));
+            if (c.action == A::Screenshot) {
+                if (!windowMatches(c.text)) return false;
+                if (atScreenshot) atScreenshot(c.text);
+                continue;
+            }
+            std::optional<ui::Point> at;
+            if (c.action == A::Tap || c.action == A::Press || c.action == A::Swipe) {
+                at = headless_.touchPoint(c);
+                EXPECT_TRUE(at) << c.target.describe() << " is not on the screen";
+                if (!at) return false;
+            }
+            bool stepped = headless_.step(c);
+            EXPECT_TRUE(stepped) << (headless_.errors().empty() ? "" : headless_.errors().back());
+            if (!stepped) return false;
+            if (at) {
+                touchWindow(c, *at);
+                if (HasFatalFailure()) return false;
+            } else if (c.action == A::Type) {
+                bool typed = pointer_.type(c.text);
+                EXPECT_TRUE(typed) << "xdotool could not type";
+                if (!typed) return false;
+            } else if (c.action == A::Wait) {
+                sleepFor(c.seconds);
+            }
+        }
+        return true;
     }
 
     testsupport::TempHome home_;
@@ -274,23 +288,18 @@ class WindowHostTest : public ::testing::Test {
     VirtualDisplay display_;
     Program window_;
     Pointer pointer_{""};
+    HeadlessApp headless_{work_ / "headless-out"};
+    bool dummyAudio_ = true;
 };
 
 TEST_F(WindowHostTest, MouseRecordsPicksAPresetAndSavesAsTheHeadlessHostDoes) {
-    auto parsed = ScriptParser::parse(kScript);
-    ASSERT_TRUE(parsed.ok()) << (parsed.errors.empty() ? "" : parsed.errors.front());
-    HeadlessApp headless(work_ / "headless-out");
-    std::string error;
-    ASSERT_TRUE(headless.launch(microphone_, error)) << error;
-    openWindow();
-
-    playBoth(parsed.commands, headless, [&](const ScriptCommand& c) {
+    bool played = play(kScript, [&](const std::string& name) {
         // Nothing moves on the home screen: the window sleeps.
-        if (c.text == "home.png") {
+        if (name == "home.png") {
             EXPECT_LT(idleLoad(3), 0.05) << "the window draws while nothing moves";
         }
     });
-    if (HasFatalFailure() || HasNonfatalFailure()) return;
+    if (!played) return;
 
     // Both saved the same recording: three seconds of the tone, changed alike.
     auto headlessMp3 = savedRecording(home_.path()), windowMp3 = savedRecording(work_ / "window-home");
@@ -309,14 +318,7 @@ TEST_F(WindowHostTest, MouseRecordsPicksAPresetAndSavesAsTheHeadlessHostDoes) {
 // Latin and Chinese text, each character as its own key press, with the
 // caret after it; "发送" posts it and earns the points.
 TEST_F(WindowHostTest, KeyboardWritesFeedbackAsTheHeadlessHostTypesIt) {
-    auto parsed = ScriptParser::parse(kFeedbackScript);
-    ASSERT_TRUE(parsed.ok()) << (parsed.errors.empty() ? "" : parsed.errors.front());
-    HeadlessApp headless(work_ / "headless-out");
-    std::string error;
-    ASSERT_TRUE(headless.launch(microphone_, error)) << error;
-    openWindow();
-    playBoth(parsed.commands, headless);
-    if (HasFatalFailure() || HasNonfatalFailure()) return;
+    if (!play(kFeedbackScript)) return;
     // Both posted the very text typed: the window's keys, Chinese ones too,
     // arrived whole (its host prints each post), and the last pictures'
     // balance rows agreed.
@@ -327,6 +329,41 @@ TEST_F(WindowHostTest, KeyboardWritesFeedbackAsTheHeadlessHostTypesIt) {
     EXPECT_EQ(CommentSlove::scroes(), 20);
     auto log = core::Files::read(work_ / "window.log").value_or("");
     EXPECT_NE(log.find("feedback posted: \"" + typed + "\"\n"), std::string::npos) << log;
+}
+
+// Its sound system's threads, which run while a sound plays or the
+// microphone records.
+std::vector<std::string> audioThreads(const Program& program) {
+    std::vector<std::string> out;
+    for (const auto& name : program.threadNames())
+        if (name.rfind("SDLAudio", 0) == 0 || name.rfind("SDLHotplug", 0) == 0) out.push_back(name);
+    return out;
+}
+
+// The share of a core the window takes over 20 s at rest. A still screen
+// wakes about once a second; the recorder's preset animation steps every
+// 0.12 s, and only the part of the picture it changed is drawn and sent. On
+// a shared 8-core machine loaded 1 to 5 times over, the recorder took 1.0 to
+// 1.5 % and the home screen at most 0.15 %; drawing and sending the whole
+// picture at each step took 3.6 %, and through SDL's OpenGL texture drawn in
+// software 10 to 15 %. The bounds leave a slower or busier machine room;
+// which parts are drawn is checked exactly by the renderer's own tests.
+TEST_F(WindowHostTest, StillScreensCostNextToNothingAndTheLoopingAnimationLittle) {
+    // The sound system as a user's machine has it, sound device or not.
+    dummyAudio_ = false;
+    std::map<std::string, double> load;
+    bool played = play(kToTheRecorder, [&](const std::string& name) {
+        load[name] = idleLoad(20);
+        EXPECT_EQ(audioThreads(window_), std::vector<std::string>{})
+            << "sound runs on " << name << " at rest";
+    });
+    if (!played) return;
+    std::printf("idle load over 20 s: home %.2f %%, recorder %.2f %% of a core\n", load["home.png"] * 100,
+                load["recorder.png"] * 100);
+    RecordProperty("homeIdlePercent", std::to_string(load["home.png"] * 100));
+    RecordProperty("recorderIdlePercent", std::to_string(load["recorder.png"] * 100));
+    EXPECT_LT(load["home.png"], 0.005) << "the still home screen keeps the window busy";
+    EXPECT_LT(load["recorder.png"], 0.03) << "the recorder at rest draws more than its animation changes";
 }
 
 } // namespace
