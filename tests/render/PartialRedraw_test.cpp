@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 #include "tests/render/ImageBytes.h"
 #include "tests/support/UiTest.h"
@@ -133,8 +134,9 @@ TEST_F(PartialRedrawTest, AFrameDrawnWhereItChangedEqualsTheWholeScreenDrawnAfre
     auto mover = colored({20, 300, 50, 50}, Color::rgba(1, 0.5, 0));
     auto replaced = std::make_shared<ui::ImageView>(ui::Image::filled({10, 10}, Color::red()));
     replaced->setFrame({100, 300, 40, 40});
+    auto field = ui::View::make<ui::TextView>({20, 360, 200, 60});
     for (const auto& v :
-         std::vector<std::shared_ptr<ui::View>>{label, tall, frames, rounded, group, mover, replaced})
+         std::vector<std::shared_ptr<ui::View>>{label, tall, frames, rounded, group, mover, replaced, field})
         window->addSubview(v);
 
     expectLikeAWholeDrawing("the first frame");
@@ -175,6 +177,12 @@ TEST_F(PartialRedrawTest, AFrameDrawnWhereItChangedEqualsTheWholeScreenDrawnAfre
          [&] {
              replaced->setImage(ui::Image::filled({10, 10}, Color::blue()));
          }},
+        {"a text view focused", [&] { field->becomeFirstResponder(); }},
+        {"text typed", [&] { field->insertText("Hello 你好"); }},
+        {"a composition", [&] { field->setMarkedText("ni", 2); }},
+        {"the composition committed", [&] { field->insertText("你"); }},
+        {"the caret moved", [&] { field->pressKey(ui::TextView::Key::Home); }},
+        {"the focus given up", [&] { field->resignFirstResponder(); }},
         {"a view hidden", [&] { group->setHidden(true); }},
         {"a view removed", [&] { mover->removeFromSuperview(); }},
         {"the next minute", [&] { advance(60); }},
