@@ -9,6 +9,7 @@ namespace render {
 namespace {
 
 constexpr gunichar kLineSeparator = 0x2028;
+constexpr int kMarksTried = 6;
 
 struct Line {
     int start, length;
@@ -158,19 +159,19 @@ void LineBalancer::balance(PangoLayout* l) {
     const int count = pango_layout_get_line_count(l);
     const auto marks = punctuationWidths(l);
     const int narrowest = narrowestKeeping(l, width, count);
-    // A line that ends at a mark reads best; else the lines as even as can be.
+    // A line that ends at a mark reads best; else the lines as even as can
+    // be. Only the few narrowest marks are tried, as each sets the text anew.
+    int tried = 0;
     for (int w : marks) {
-        if (w >= narrowest - PANGO_SCALE && w < width && settles(l, w, count)) return;
+        if (w < narrowest - PANGO_SCALE || w >= width) continue;
+        if (settles(l, w, count)) return;
+        if (++tried == kMarksTried) break;
     }
     if (narrowest < width && settles(l, narrowest, count)) return;
     pango_layout_set_width(l, width);
     for (int tries = 0; tries < count && moveOneDown(l, count); ++tries) {
         if (loneLines(l).empty()) return;
     }
-}
-
-int LineBalancer::loneLastLines(PangoLayout* l) {
-    return int(loneLines(l).size());
 }
 
 std::vector<std::string> LineBalancer::lines(PangoLayout* l) {

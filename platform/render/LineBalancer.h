@@ -21,9 +21,6 @@ class LineBalancer {
     // aligned within that width) or with a line separator in its text.
     static void balance(PangoLayout* layout);
 
-    // How many paragraphs of more than one line end in a lone character.
-    static int loneLastLines(PangoLayout* layout);
-
     // The layout's lines as set, each without its trailing blanks.
     static std::vector<std::string> lines(PangoLayout* layout);
 };
