@@ -1,5 +1,7 @@
 #include "platform/render/TextLayout.h"
 
+#include "platform/render/LineBalancer.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -222,6 +224,7 @@ ui::Size TextLayout::measure(const std::string& text, const TextStyle& style, do
     TextStyle s = style;
     if (maxWidth <= 0) s.numberOfLines = 1, s.lineBreak = ui::LineBreakMode::Clip;
     auto layout = makeLayout(scratchContext(), text, s, maxWidth);
+    LineBalancer::balance(layout.get());
     ui::Size size = logicalSize(layout.get());
     if (maxWidth > 0) size.width = std::min(size.width, maxWidth);
     return {std::ceil(size.width), std::ceil(size.height)};
@@ -230,15 +233,20 @@ ui::Size TextLayout::measure(const std::string& text, const TextStyle& style, do
 void TextLayout::draw(cairo_t* cr, const std::string& text, const TextStyle& style, const ui::Rect& box) {
     if (text.empty() || box.width() <= 0) return;
     auto layout = makeLayout(cr, text, style, box.width());
-    if (auto fitted = fitToHeight(cr, text, layout.get(), style, box)) layout = std::move(fitted);
+    if (auto fitted = fitToHeight(cr, text, layout.get(), style, box))
+        layout = std::move(fitted);
+    else
+        LineBalancer::balance(layout.get());
     PangoLayout* l = layout.get();
     ui::Size size = logicalSize(l);
     double x = box.x();
-    // An unbroken line is placed by hand (pango aligns only within a width).
-    if (pango_layout_get_width(l) < 0) {
-        if (style.alignment == ui::TextAlignment::Center) x += (box.width() - size.width) / 2;
-        if (style.alignment == ui::TextAlignment::Right) x += box.width() - size.width;
-    }
+    // An unbroken line is placed by hand (pango aligns only within a width),
+    // and so is a balanced text set narrower than its box.
+    const int set = pango_layout_get_width(l);
+    const double spare =
+        set < 0 ? box.width() - size.width : double(int(box.width() * PANGO_SCALE) - set) / PANGO_SCALE;
+    if (style.alignment == ui::TextAlignment::Center) x += spare / 2;
+    if (style.alignment == ui::TextAlignment::Right) x += spare;
     double y = box.y() + (box.height() - size.height) / 2;
     cairo_save(cr);
     if (pango_layout_get_width(l) < 0) {
@@ -262,6 +270,12 @@ void TextLayout::draw(cairo_t* cr, const std::string& text, const TextStyle& sty
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, l);
     cairo_restore(cr);
+}
+
+std::vector<std::string> TextLayout::lines(const std::string& text, const TextStyle& style, double width) {
+    auto layout = makeLayout(scratchContext(), text, style, width);
+    LineBalancer::balance(layout.get());
+    return LineBalancer::lines(layout.get());
 }
 
 PangoLayout* TextLayout::createLayout(cairo_t* cr, const std::string& text, const TextStyle& style,

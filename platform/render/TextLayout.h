@@ -7,6 +7,7 @@
 #include <pango/pango-layout.h>
 
 #include <string>
+#include <vector>
 
 namespace render {
 
@@ -14,7 +15,8 @@ using TextStyle = ui::TextStyle;
 
 // Text set with pango. Fonts: the system font (and the phone's usual
 // families) map to "WenQuanYi Micro Hei", which also covers Chinese; other
-// names are tried first with that family as the fallback.
+// names are tried first with that family as the fallback. A wrapped
+// paragraph never ends in one character alone (see LineBalancer).
 class TextLayout {
   public:
     // Pango font family list for a font name.
@@ -27,8 +29,13 @@ class TextLayout {
     // label does, aligned and truncated per the style.
     static void draw(cairo_t* cr, const std::string& text, const TextStyle& style, const ui::Rect& box);
 
-    // The pango layout `draw` sets the text in when `width` wide, made on
-    // `cr` (a measuring context when null). The caller owns it (g_object_unref).
+    // The lines `draw` sets the text in when `width` wide and tall enough
+    // for all of them, each without its trailing blanks.
+    static std::vector<std::string> lines(const std::string& text, const TextStyle& style, double width);
+
+    // The pango layout an editable text is set in when `width` wide, made on
+    // `cr` (a measuring context when null): broken where the width ends, so
+    // that its lines stay put while typing. The caller owns it (g_object_unref).
     static PangoLayout* createLayout(cairo_t* cr, const std::string& text, const TextStyle& style,
                                      double width);
 };

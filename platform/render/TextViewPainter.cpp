@@ -1,5 +1,6 @@
 #include "platform/render/TextViewPainter.h"
 
+#include "platform/render/LineBalancer.h"
 #include "platform/render/Shapes.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/TextView.h"
@@ -49,6 +50,8 @@ void TextViewPainter::paint(cairo_t* cr, ui::TextView& view) {
         style.color = kPlaceholderColor;
     }
     LayoutPtr layout(TextLayout::createLayout(cr, shown, style, box.width()), &g_object_unref);
+    // The placeholder is not edited: it is set as a label's text is.
+    if (placeholder) LineBalancer::balance(layout.get());
     if (!view.markedText().empty()) underline(layout.get(), view.caret(), view.markedText().size());
     Shapes::setColor(cr, style.color);
     cairo_move_to(cr, box.x(), box.y());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -69,12 +70,20 @@ std::vector<double> paragraphWidths(const std::string& text, double em) {
 Size EstimatedTextMeasurer::measure(const std::string& text, const TextStyle& style, double maxWidth) const {
     double em = style.font.size;
     bool wraps = maxWidth > 0 && style.numberOfLines != 1;
-    double width = 0;
+    std::vector<std::pair<double, int>> paragraphs; // width unbroken, lines
     int lines = 0;
     for (double w : paragraphWidths(text, em)) {
         int n = wraps && w > maxWidth ? static_cast<int>(std::ceil(w / maxWidth)) : 1;
+        paragraphs.emplace_back(w, n);
         lines += n;
-        width = std::max(width, n > 1 ? maxWidth : w);
+    }
+    // A paragraph whose last line would hold about one character alone is
+    // set in even lines, as the renderer does, unless the text is cut short.
+    bool whole = style.numberOfLines <= 0 || lines <= style.numberOfLines;
+    double width = 0;
+    for (auto [w, n] : paragraphs) {
+        bool lone = whole && n > 1 && w - (n - 1) * maxWidth <= em;
+        width = std::max(width, n == 1 ? w : lone ? w / n : maxWidth);
     }
     if (maxWidth > 0) width = std::min(width, maxWidth);
     if (wraps && style.numberOfLines > 0) lines = std::min(lines, style.numberOfLines);

@@ -1,5 +1,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -58,9 +59,10 @@ TEST_F(ChoiceDialogTest, LeftButtonIsIndexZeroAndHidingWithoutAnimationIsImmedia
     EXPECT_FALSE(dialog->superview());
 }
 
-// A subtitle of two lines is set in balanced lines, so that no character is
-// left alone on the second (18 characters of 14 points in a 238-point box):
-// here the first line ends at its comma.
+// A subtitle of two lines is drawn in balanced lines, so that no character
+// is left alone on the second (18 characters of 14 points in a 238-point
+// box): here the first line ends at its comma, and the label is as tall as
+// two lines.
 TEST_F(ChoiceDialogTest, ASubtitleOfTwoLinesIsBalanced) {
     const std::string subtitle = "去给我们一个五星好评吧，好评立送积分！";
     auto dialog = ChoiceDialog::showChoiceDialog("喜欢吗？", subtitle, false, "no", "yes", {}, false);
@@ -68,16 +70,11 @@ TEST_F(ChoiceDialogTest, ASubtitleOfTwoLinesIsBalanced) {
     for (const auto& v : dialog->box()->subviews())
         if (auto l = std::dynamic_pointer_cast<ui::Label>(v); l && l->text() == subtitle) label = l;
     ASSERT_TRUE(label);
-    ui::TextStyle style;
-    style.font = ui::Font::system(14);
-    style.numberOfLines = 0;
-    style.lineBreak = ui::LineBreakMode::WordWrap;
-    const double oneLine = ui::measureText(subtitle, style, 0).width;
     const ui::Rect frame = label->frame();
-    EXPECT_GT(oneLine, 238);
-    EXPECT_EQ(frame.height(), ui::measureText(subtitle, style, 238).height);
-    EXPECT_EQ(ui::measureText(subtitle, style, frame.width()).height, frame.height());
-    EXPECT_LE(frame.width(), oneLine - 3 * 14); // three characters or more on the second line
+    const ui::TextStyle style = label->textStyle(frame.width());
+    EXPECT_EQ(render::TextLayout::lines(subtitle, style, frame.width()),
+              (std::vector<std::string>{"去给我们一个五星好评吧，", "好评立送积分！"}));
+    EXPECT_EQ(frame.height(), ui::measureText(subtitle, style, frame.width()).height);
     EXPECT_NEAR(frame.midX(), dialog->box()->bounds().width() / 2, 0.5);
 }
 

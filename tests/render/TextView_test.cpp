@@ -3,6 +3,7 @@
 // the placeholder, the composition's underline and the caret.
 #include "platform/render/PangoTextMeasurer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/ProcessState.h"
@@ -100,6 +101,28 @@ TEST_F(TextViewDrawing, ScrolledTextShowsTheCaretsLine) {
     ASSERT_LT(caret.maxY(), field->bounds().height());
     auto picture = Renderer::renderToSurface(field, 1);
     EXPECT_TRUE(isCaretColour(picture.pixelAtPoint({caret.x(), caret.midY()})));
+}
+
+// A placeholder is not left with one character alone on its last line: set
+// where ten characters fit, eleven fall into two even lines, the first ending
+// well short of the right edge.
+TEST_F(TextViewDrawing, PlaceholderEndsInMoreThanOneCharacter) {
+    ui::TextStyle style = field->textStyle();
+    const double holdsTen = render::TextLayout::measure("今天的声音变得特别有", style).width;
+    field->setFrame({0, 0, holdsTen + field->bounds().width() - field->textRect().width(), 100});
+    field->setPlaceholder("今天的声音变得特别有趣");
+    const ui::Rect box = field->textRect();
+    const double line = style.font.size * 1.2;
+    auto picture = Renderer::renderToSurface(field, 1);
+    int inkOnTheRight = 0, inkOnTheSecondLine = 0;
+    for (int y = int(box.y()); y < int(box.y() + 2 * line); ++y)
+        for (int x = int(box.x()); x < int(box.maxX()); ++x) {
+            bool ink = picture.pixel(x, y).r < 200;
+            inkOnTheRight += ink && y < box.y() + line && x > box.maxX() - 3 * style.font.size;
+            inkOnTheSecondLine += ink && y > box.y() + line;
+        }
+    EXPECT_EQ(inkOnTheRight, 0);
+    EXPECT_GT(inkOnTheSecondLine, 20);
 }
 
 } // namespace

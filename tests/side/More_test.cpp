@@ -3,9 +3,11 @@
 #include "app/AboutViewController.h"
 #include "app/AddWXViewController.h"
 #include "platform/core/Settings.h"
+#include "platform/render/TextLayout.h"
 #include "platform/services/FeedbackScreen.h"
 #include "platform/services/ShareSheetView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TextMeasurer.h"
 
 #include <algorithm>
 
@@ -56,6 +58,25 @@ TEST_F(MoreTest, TableHasItsSectionsRowsAndTexts) {
     EXPECT_EQ(cellAt(0, 0)->textLabel()->numberOfLines(), 0);
     cellAt(0, 0);
     screenshot("more.png");
+}
+
+// The first row's text takes two lines on either screen, the second not
+// left holding "多！" alone: the first line ends at the first comma.
+TEST_F(MoreTest, FirstRowsSecondLineHoldsMoreThanOneCharacter) {
+    for (double height : {568.0, 480.0}) {
+        SCOPED_TRACE(height);
+        useScreenHeight(height);
+        openMore();
+        auto cell = cellAt(0, 0);
+        ASSERT_TRUE(cell);
+        cell->layoutIfNeeded();
+        auto label = cell->textLabel();
+        const double width = label->bounds().width();
+        EXPECT_EQ(render::TextLayout::lines(label->text(), label->textStyle(width), width),
+                  (std::vector<std::string>{"分享、好评都能赚积分，", "积分越多，惊喜越多！"}));
+        EXPECT_GE(label->bounds().height(),
+                  ui::measureText(label->text(), label->textStyle(width), width).height);
+    }
 }
 
 // The balance row shows the balance without its fraction after the row's

@@ -93,7 +93,11 @@ TEST(TextMeasureEstimate, StandsInWhenNoMeasurerIsInstalled) {
     EXPECT_EQ(ui::measureText("OK", style), (ui::Size{11, 12}));
     EXPECT_EQ(ui::measureText("OK\nOK", style), (ui::Size{11, 24}));
     style.numberOfLines = 0;
-    EXPECT_EQ(ui::measureText("确定确定确定", style, 25), (ui::Size{25, 36}));
+    EXPECT_EQ(ui::measureText("确定确定确", style, 30), (ui::Size{30, 24}));
+    // A last line of one character alone is balanced away, in as many lines;
+    // a text cut short is not balanced.
+    EXPECT_EQ(ui::measureText("确定确定确定", style, 25), (ui::Size{20, 36}));
+    EXPECT_EQ(ui::measureText("确定\n确定确定确定确定", style, 25), (ui::Size{20, 60}));
     style.numberOfLines = 2;
     EXPECT_EQ(ui::measureText("确定确定确定", style, 25), (ui::Size{25, 24}));
 }

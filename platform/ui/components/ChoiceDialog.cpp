@@ -8,8 +8,6 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 namespace ui {
 
@@ -19,30 +17,6 @@ constexpr double kWidth = 270, kPad = 16, kButtonHeight = 44;
 const Font kTitleFont = Font::boldSystem(17);
 const Font kSubtitleFont = Font::system(14);
 const Color kTint = Color::rgba(0.0, 0.478, 1.0);
-
-// Centred lines are balanced, so that no line is left with a lone
-// character: the narrowest width that keeps the text's height and ends a
-// line at a punctuation mark, else the narrowest that keeps the height.
-double balancedWidth(const std::string& text, const TextStyle& style, double width, double height) {
-    if (measureText(text, style, 0).height >= height) return width; // one line
-    auto keepsHeight = [&](double w) { return measureText(text, style, w).height <= height; };
-    double best = width + 1;
-    for (const char* mark : {"、", "，", "。", "！", "？", " "}) {
-        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
-            size_t end = at + std::strlen(mark);
-            if (end >= text.size()) continue;
-            double w = std::ceil(measureText(text.substr(0, end), style, 0).width) + 1;
-            if (w < best && keepsHeight(w)) best = w;
-        }
-    }
-    if (best <= width) return best;
-    double lo = width / 2, hi = width;
-    for (int i = 0; i < 10; ++i) {
-        double mid = (lo + hi) / 2;
-        (keepsHeight(mid) ? hi : lo) = mid;
-    }
-    return std::ceil(hi);
-}
 
 std::shared_ptr<Label> makeLabel(const std::string& text, const Font& font, Color color, double width,
                                  double y) {
@@ -57,9 +31,10 @@ std::shared_ptr<Label> makeLabel(const std::string& text, const Font& font, Colo
     style.font = font;
     style.numberOfLines = 0;
     style.lineBreak = LineBreakMode::WordWrap;
+    // The text is drawn centred in the full width; a last line that would
+    // hold one character alone is balanced where text is set.
     double h = text.empty() ? 0 : measureText(text, style, width).height;
-    double w = text.empty() ? width : balancedWidth(text, style, width, h);
-    label->setFrame({kPad + (width - w) / 2, y, w, h});
+    label->setFrame({kPad, y, width, h});
     return label;
 }
 
