@@ -91,6 +91,23 @@ fs::path FileManagerInstance::dataFolderPath() {
     return core::Paths::library() / ".com.corvantis.wechatVelnorit" / "VoiceData";
 }
 
+std::optional<std::string> FileManagerInstance::inCurrentDataFolder(const std::string& path) {
+    static const std::string marker = "/.com.corvantis.wechatVelnorit/VoiceData/";
+    const size_t at = path.rfind(marker);
+    if (at == std::string::npos) return std::nullopt;
+    const std::string rest = path.substr(at + marker.size());
+    // Piece by piece, so that no stored path leads out of the folder.
+    fs::path file = dataFolderPath();
+    for (size_t start = 0;;) {
+        const size_t slash = rest.find('/', start);
+        fs::path joined;
+        if (!core::Paths::joinPiece(file, rest.substr(start, slash - start), joined)) return std::nullopt;
+        file = std::move(joined);
+        if (slash == std::string::npos) return file.string();
+        start = slash + 1;
+    }
+}
+
 std::string FileManagerInstance::getIndexFilePath() const {
     return (dataFolderPath() / kIndexName).string();
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The store of the funny-voice packs. The app's bundle carries a pack index,
@@ -36,6 +37,10 @@ class FileManagerInstance {
 
     // Library/.com.corvantis.wechatVelnorit/VoiceData in the current home.
     static std::filesystem::path dataFolderPath();
+    // The file a stored path names in a pack data folder, whichever home it
+    // was stored from (the home moves when the app is updated), as it lies in
+    // the current data folder; nullopt for a path outside any data folder.
+    static std::optional<std::string> inCurrentDataFolder(const std::string& path);
 
   private:
     void prepareDataFolder() const;

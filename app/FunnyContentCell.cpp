@@ -58,12 +58,22 @@ std::shared_ptr<FunnyContentCell> FunnyContentCell::make() {
 }
 
 void FunnyContentCell::initsAndDataAndIsSave(int row, const json& list, bool isSave) {
+    json entries = list.is_array() ? list : json::array();
+    // The list is redrawn as a voice starts or ends: a menu the user has
+    // opened stays open while its row shows the same voice.
+    if (alradiaMenu_ && alradiaMenu_->isOpen() && alradiaMenu_->tag() == row && isSave == isSaveFile_ &&
+        row >= 0 && static_cast<size_t>(row) < entries.size() &&
+        static_cast<size_t>(row) < tempArray_.size() &&
+        entries[static_cast<size_t>(row)] == tempArray_[static_cast<size_t>(row)]) {
+        tempArray_ = std::move(entries);
+        return;
+    }
     if (alradiaMenu_) alradiaMenu_->hideRadialMenu(false);
     auto self = std::static_pointer_cast<FunnyContentCell>(shared_from_this());
     alradiaMenu_ =
         std::make_shared<ui::RadialButtonMenu>(std::static_pointer_cast<ui::RadialButtonMenuDelegate>(self));
     alradiaMenu_->setTag(row);
-    tempArray_ = list.is_array() ? list : json::array();
+    tempArray_ = std::move(entries);
     isSaveFile_ = isSave;
     showALAction(*shareBtn);
 }

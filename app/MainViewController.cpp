@@ -53,6 +53,11 @@ void toastSaved(const std::optional<std::string>& saved) {
     toast(saved ? "保存成功..." : "保存失败...", 2000);
 }
 
+// A press the recorder could not record (not started, or its file not written).
+void toastRecordingFailed() {
+    toast("录音失败...", 2000);
+}
+
 void removeActivityFrom(const std::weak_ptr<ui::View>& host) {
     ui::ActivityHud::removeActivity(host.lock());
 }
@@ -409,8 +414,12 @@ void MainViewController::startRecording() {
 }
 
 bool MainViewController::recorderIsClosing() const {
+    return waitingForRecorder_ || recorderIsRecording();
+}
+
+bool MainViewController::recorderIsRecording() const {
     const auto& recorder = audioRecoder_ ? audioRecoder_->audioRecorder() : nullptr;
-    return waitingForRecorder_ || (recorder && recorder->isRecording());
+    return recorder && recorder->isRecording();
 }
 
 void MainViewController::beforeSloveRecord() {
@@ -456,7 +465,10 @@ void MainViewController::afterSloveRecord() {
     centerView->removeFromSuperview();
     const bool recording = !recordURL_.empty();
     waitingForRecorder_ = recording;
-    stopRecords();
+    // A recorder that never started or has ended on a failed write is not
+    // stopped: that stop, due a tenth of a second later, would end the
+    // recording of a press made meanwhile.
+    if (recorderIsRecording()) stopRecords();
     if (timer_) {
         timer_->invalidate();
         timer_.reset();
@@ -468,14 +480,14 @@ void MainViewController::afterSloveRecord() {
         return;
     }
     const int k = kingOfVoice_;
-    if (recording) {
-        // The transform or mix reads the file only once the recorder has closed it.
-        if (VoicePreset::isTransform(k)) {
-            changeGIFView(gifArray_[size_t(k - 1)]);
-            afterStop_ = [](MainViewController& s) { s.GoChangeRecord(); };
-        } else if (VoicePreset::isScene(k)) {
-            afterStop_ = [](MainViewController& s) { s.mixSound(true); };
-        }
+    // The transform or mix reads the file only once the recorder has closed it.
+    if (!recording) {
+        toastRecordingFailed();
+    } else if (VoicePreset::isTransform(k)) {
+        changeGIFView(gifArray_[size_t(k - 1)]);
+        afterStop_ = [](MainViewController& s) { s.GoChangeRecord(); };
+    } else if (VoicePreset::isScene(k)) {
+        afterStop_ = [](MainViewController& s) { s.mixSound(true); };
     }
     timeOfRecord_ = 0;
 }
@@ -492,11 +504,16 @@ void MainViewController::stopRecords() {
 
 void MainViewController::recordingFinished(bool success) {
     auto next = std::move(afterStop_);
+    // Let go and long enough: the user waits for this recording's voice.
+    const bool awaited = waitingForRecorder_;
     waitingForRecorder_ = false;
     afterStop_ = nullptr;
     if (!success) {
-        // Nothing usable was written.
-        initAllRecord();
+        // Nothing usable was written. While the button is still held, the
+        // seconds go on counting and letting go tells the user.
+        if (awaited) toastRecordingFailed();
+        recordURL_.clear();
+        uploadRecordURL_.clear();
     } else if (next) {
         next(*this);
     }

@@ -147,6 +147,7 @@ class MainViewController : public ui::ViewController,
     void recordingFinished(bool success);
     // The last recording was let go and the recorder has not yet closed it.
     bool recorderIsClosing() const;
+    bool recorderIsRecording() const;
     void stopPlayer();
     // Save and send: false (with the "record first" toast) when there is no
     // recording, else stops playing and shows the preset's idle animation.

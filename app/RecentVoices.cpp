@@ -1,5 +1,7 @@
 #include "app/RecentVoices.h"
 
+#include "app/FileManagerInstance.h"
+
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 
@@ -16,11 +18,24 @@ const std::string* nameOf(const json& voice) {
     return it != voice.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
+// A pack voice's files as they lie in the current home's data folder.
+void findInCurrentHome(json& voice) {
+    if (!voice.is_object()) return;
+    for (const char* key : {"image", "mp3"}) {
+        auto it = voice.find(key);
+        if (it == voice.end() || !it->is_string()) continue;
+        if (auto path = FileManagerInstance::inCurrentDataFolder(it->get<std::string>())) *it = *path;
+    }
+}
+
 } // namespace
 
 json RecentVoices::load() {
     json list = core::UserDefaults::standardUserDefaults().arrayForKey(kKey);
-    return list.is_array() ? list : json::array();
+    if (!list.is_array()) return json::array();
+    for (json& voice : list)
+        findInCurrentHome(voice);
+    return list;
 }
 
 void RecentVoices::putFirst(const json& voice) {

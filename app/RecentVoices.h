@@ -7,7 +7,8 @@
 // The voices last sent from the library: the user-defaults array "useArray"
 // of voice dictionaries ("name", "image", "mp3"), newest first, at most ten,
 // no two with the same "name". A voice put at the head is announced with
-// "updateUseArray".
+// "updateUseArray". Pack voices are loaded with their files as they lie in the
+// current home.
 class RecentVoices {
   public:
     static constexpr const char* kKey = "useArray";

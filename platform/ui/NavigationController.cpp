@@ -49,13 +49,15 @@ Rect NavigationController::contentFrame() const {
 void NavigationController::layoutContent() {
     if (!isViewLoaded()) return;
     auto v = view();
-    // Only the top screen's view is shown (with the bar over it).
+    // Only the top screen's view is shown (with the bar over it). Views laid
+    // over the screens (a first-run guide, an activity display) stay.
     for (auto& vc : stack_) {
         if (vc->parentViewController().get() != this) vc->setParentViewController(weak_from_this());
     }
     auto top = topViewController();
     for (auto& sub : std::vector(v->subviews())) {
-        if (sub != bar_ && (!top || !top->isViewLoaded() || sub != top->view())) sub->removeFromSuperview();
+        const bool screen = sub->viewController() != nullptr;
+        if (screen && (!top || !top->isViewLoaded() || sub != top->view())) sub->removeFromSuperview();
     }
     if (top) {
         auto tv = top->view();

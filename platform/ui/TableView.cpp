@@ -131,19 +131,48 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
-    auto it = pool_.find(identifier);
-    if (it == pool_.end() || it->second.empty()) return nullptr;
-    auto cell = it->second.back();
-    it->second.pop_back();
-    cell->prepareForReuse();
+    auto cell = takeReloadedCell(identifier, true);
+    if (!cell) {
+        auto it = pool_.find(identifier);
+        if (it != pool_.end() && !it->second.empty()) {
+            cell = it->second.back();
+            it->second.pop_back();
+        }
+    }
+    if (!cell) cell = takeReloadedCell(identifier, false);
+    if (cell) cell->prepareForReuse();
     return cell;
+}
+
+std::shared_ptr<TableViewCell> TableView::takeReloadedCell(const std::string& identifier, bool ownOnly) {
+    auto mine = layingRow_ ? reloaded_.find(*layingRow_) : reloaded_.end();
+    auto it = mine;
+    if (!ownOnly) {
+        it = std::find_if(reloaded_.begin(), reloaded_.end(), [&](const auto& entry) {
+            return entry.second->reuseIdentifier() == identifier && !rowInView(entry.first);
+        });
+    }
+    if (it == reloaded_.end() || it->second->reuseIdentifier() != identifier) return nullptr;
+    auto cell = it->second;
+    reloaded_.erase(it);
+    return cell;
+}
+
+bool TableView::rowInView(const IndexPath& ip) const {
+    if (ip.section < 0 || ip.section >= numberOfSections() || ip.row < 0) return false;
+    const auto& rows = sections_[static_cast<size_t>(ip.section)].rows;
+    return static_cast<size_t>(ip.row) < rows.size() &&
+           rows[static_cast<size_t>(ip.row)].intersects(bounds());
 }
 
 void TableView::reloadData() {
     loaded_ = true;
-    for (auto& [ip, cell] : visible_)
-        enqueue(cell);
+    // Each row that stays in view gets its own cell back (what the cell shows
+    // beyond the row's data, such as a menu opened on it, stays with the row).
+    reloaded_ = std::move(visible_);
     visible_.clear();
+    for (auto& [ip, cell] : reloaded_)
+        cell->removeFromSuperview();
     computeGeometry();
     if (selected_ && (selected_->section >= numberOfSections() ||
                       selected_->row >= numberOfRowsInSection(selected_->section))) {
@@ -153,6 +182,9 @@ void TableView::reloadData() {
     Point o = contentOffset(), hi = maximumOffset();
     if (o.y > hi.y && !isDragging()) setContentOffset({o.x, hi.y});
     layoutVisibleCells();
+    for (auto& [ip, cell] : reloaded_)
+        enqueue(cell);
+    reloaded_.clear();
 }
 
 void TableView::layoutVisibleCells() {
@@ -178,7 +210,9 @@ void TableView::layoutVisibleCells() {
         for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
             const Rect& rect = rows[static_cast<size_t>(r)];
             if (!rect.intersects(visible) || visible_.count({s, r})) continue;
+            layingRow_ = IndexPath{s, r};
             auto cell = ds->tableViewCellForRowAtIndexPath(*this, {s, r});
+            layingRow_.reset();
             if (!cell) continue;
             cell->setTableView(self);
             cell->setFrame(rect);

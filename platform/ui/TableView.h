@@ -93,7 +93,8 @@ class TableView : public ScrollView {
     std::shared_ptr<View> backgroundView() const { return backgroundView_; }
     void setBackgroundView(std::shared_ptr<View> v);
 
-    // Asks the data source again and lays out the visible cells.
+    // Asks the data source again and lays out the visible cells; a row that
+    // stays in view is handed its own cell again.
     void reloadData();
     void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
     void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
@@ -135,6 +136,9 @@ class TableView : public ScrollView {
     void layoutVisibleCells();
     std::shared_ptr<View> titleHeader(const std::string& title, const Rect& frame) const;
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
+    // While a reload lays out: the row's own cell, else one whose row left the view.
+    std::shared_ptr<TableViewCell> takeReloadedCell(const std::string& identifier, bool ownOnly);
+    bool rowInView(const IndexPath& ip) const;
     double headerHeightFor(int section) const;
     double footerHeightFor(int section) const;
 
@@ -159,6 +163,9 @@ class TableView : public ScrollView {
     bool loaded_ = false, laying_ = false;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
+    // The cells the rows had before a reload, until it has laid them out again.
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> reloaded_;
+    std::optional<IndexPath> layingRow_;
     std::optional<IndexPath> selected_;
 };
 

@@ -222,6 +222,33 @@ TEST_F(LibraryTest, PlayButtonsToggleAndOneRowPlaysAtATime) {
     EXPECT_FLOAT_EQ(screen->playState(2), 1.0f);
 }
 
+// The list is redrawn when a voice ends. A send menu open on a row stays
+// open through that redraw; a row showing another voice closes it.
+TEST_F(LibraryTest, ASendMenuStaysOpenWhileItsRowIsRedrawn) {
+    auto screen = open();
+    auto cell = contentCell(*screen, 0);
+    ASSERT_TRUE(driver.tap(cell->playBtn));
+    ASSERT_TRUE(driver.tap(cell->shareBtn));
+    advance(0.5);
+    auto menu = cell->alradiaMenu();
+    ASSERT_TRUE(menu && menu->isOpen());
+    advance(screen->audio()->duration() + 0.1);
+    EXPECT_EQ(backgroundName(contentCell(*screen, 0)->playBtn), "playBtn.png");
+    EXPECT_TRUE(contentCell(*screen, 0)->alradiaMenu() == menu);
+    ASSERT_TRUE(menu->isOpen());
+    ASSERT_TRUE(driver.tap(menu->itemButtons()[1]));
+    ASSERT_TRUE(runUntil([this] { return !hudShown(); }));
+    ASSERT_EQ(wechatOutbox().size(), 1u);
+    EXPECT_EQ(RecentVoices::load()[0]["name"], packVoices(1)[0]["name"]);
+
+    ASSERT_TRUE(driver.tap(contentCell(*screen, 0)->shareBtn));
+    advance(0.5);
+    menu = contentCell(*screen, 0)->alradiaMenu();
+    ASSERT_TRUE(menu->isOpen());
+    selectRow(*screen, 2);
+    EXPECT_FALSE(menu->isOpen());
+}
+
 TEST_F(LibraryTest, EmptyListsShowTheirPictures) {
     auto screen = open();
     selectRow(*screen, 0);

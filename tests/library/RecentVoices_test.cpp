@@ -1,3 +1,4 @@
+#include "app/FileManagerInstance.h"
 #include "app/RecentVoices.h"
 #include "app/SavedRecording.h"
 #include "app/SavedRecordingList.h"
@@ -90,6 +91,34 @@ TEST_F(RecentVoicesTest, ARepeatedNameLosesItsLastCopy) {
     EXPECT_EQ(names(list), (std::vector<std::string>{"v1", "v1", "v2", "v3"}));
     EXPECT_EQ(list[0]["mp3"], "/m/1-again");
     EXPECT_EQ(list[1]["mp3"], "/m/1-first");
+}
+
+// The list names pack files by their full paths. An app whose home has moved
+// since (as on an update) finds them in its own data folder, the rest as stored.
+TEST_F(RecentVoicesTest, PackFilesOfAMovedHomeAreFoundInTheCurrentDataFolder) {
+    testsupport::TempHome home;
+    const std::string old = "/old/home/Library/.com.corvantis.wechatVelnorit/VoiceData/";
+    const fs::path data = FileManagerInstance::dataFolderPath();
+    json moved = {{"name", "a"}, {"image", old + "1/haha.png"}, {"mp3", old + "1/haha.mp3"}, {"extra", 1}};
+    json current = {
+        {"name", "b"}, {"image", (data / "2/meow.png").string()}, {"mp3", (data / "2/meow.mp3").string()}};
+    json outside = voice(3);
+    json walking = {{"name", "d"}, {"image", 5}, {"mp3", old + "../../../../etc/passwd"}};
+    core::UserDefaults::standardUserDefaults().setObject(RecentVoices::kKey,
+                                                         json::array({moved, current, outside, walking}));
+    json list = RecentVoices::load();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0]["image"], (data / "1/haha.png").string());
+    EXPECT_EQ(list[0]["mp3"], (data / "1/haha.mp3").string());
+    EXPECT_EQ(list[0]["extra"], 1);
+    EXPECT_EQ(list[1], current);
+    EXPECT_EQ(list[2], outside);
+    EXPECT_EQ(list[3], walking);
+
+    // Sending one stores the list as found.
+    RecentVoices::putFirst(list[1]);
+    json stored = core::UserDefaults::standardUserDefaults().arrayForKey(RecentVoices::kKey);
+    EXPECT_EQ(stored[1]["mp3"], (data / "1/haha.mp3").string());
 }
 
 TEST_F(SavedRecordingListTest, NewestFirstByNameAndDeletesOnlyItsOwnFiles) {

@@ -1,5 +1,6 @@
 #include "tests/screen/ScreenFixture.h"
 
+#include "platform/core/FileFaults.h"
 #include "platform/media/AudioSession.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -119,13 +120,48 @@ TEST_F(ScreenTest, SixtySecondLimitStartsExactlyOneTransformOrMix) {
     }
 }
 
-TEST_F(ScreenTest, RefusedStartIsNoRecording) {
-    media::AudioSession::sharedInstance().setCategory(media::AudioSession::Category::Playback);
+// A recording the recorder could not start, or not write (a full disk), is
+// none: the user is told when letting go, and save asks for a recording.
+TEST_F(ScreenTest, ARecordingThatCouldNotBeMadeIsToldAndIsNoRecording) {
+    const struct {
+        const char* why;
+        uint64_t room; // bytes the disk takes; 0: the session refuses the start
+    } cases[] = {{"refused start", 0}, {"full disk at the start", 1000}, {"full disk part way", 100000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.room == 0)
+            media::AudioSession::sharedInstance().setCategory(media::AudioSession::Category::Playback);
+        else
+            core::FileFaults::setSpaceLeft(c.room);
+        ui::ToastView::clearLog();
+        record(2.0);
+        core::FileFaults::setSpaceLeft(std::nullopt);
+        media::AudioSession::sharedInstance().setCategory(media::AudioSession::Category::PlayAndRecord);
+        EXPECT_EQ(screen->recordURL(), "");
+        EXPECT_EQ(screen->transformsStarted(), 0);
+        EXPECT_EQ(toasts(), std::vector<std::string>{localized("录音失败...")});
+        screen->saveRecordAction();
+        EXPECT_EQ(toasts().back(), localized("请先录音..."));
+        advance(0.5);
+    }
+    // Pressed again at once, within the tenth of a second a stop takes: the
+    // failed press leaves nothing that would end the new recording.
+    core::FileFaults::setSpaceLeft(1000);
+    ASSERT_TRUE(driver.press(screen->startRecordButton, 2.0));
+    core::FileFaults::setSpaceLeft(std::nullopt);
+    ui::ToastView::clearLog();
     record(2.0);
-    EXPECT_EQ(screen->recordURL(), "");
-    EXPECT_EQ(screen->transformsStarted(), 0);
-    screen->saveRecordAction();
-    EXPECT_EQ(toasts().back(), localized("请先录音..."));
+    EXPECT_NE(screen->recordURL(), "");
+    EXPECT_EQ(screen->transformsStarted(), 1);
+    settle();
+    EXPECT_EQ(toasts(), std::vector<std::string>{});
+
+    // Too short a press is told as such, and only so.
+    media::AudioSession::sharedInstance().setCategory(media::AudioSession::Category::Playback);
+    ui::ToastView::clearLog();
+    record(0.5);
+    media::AudioSession::sharedInstance().setCategory(media::AudioSession::Category::PlayAndRecord);
+    EXPECT_EQ(toasts(), std::vector<std::string>{localized("NoOver01s")});
 }
 
 TEST_F(ScreenTest, CustomPresetConvertsOnlyOnListen) {

@@ -84,6 +84,26 @@ TEST_F(NavigationTest, PopToRootSkipsTheMiddleScreens) {
     EXPECT_FALSE(nav->popViewControllerAnimated(false)); // the root stays
 }
 
+// A view laid over every screen (the first-run guide, an activity display)
+// stays on top through pushes and pops: only screens' views come and go.
+TEST_F(NavigationTest, AViewLaidOverTheScreensOutlivesPushAndPop) {
+    auto overlay = View::make({0, 0, 320, 568});
+    nav->view()->addSubview(overlay);
+    auto next = std::make_shared<Page>("next");
+    for (bool animated : {false, true}) {
+        nav->pushViewController(next, animated);
+        advance(1);
+        ASSERT_TRUE(overlay->superview() == nav->view()) << "animated " << animated;
+        EXPECT_TRUE(nav->view()->subviews().back() == overlay);
+        EXPECT_FALSE(root->view()->superview());
+        nav->popViewControllerAnimated(animated);
+        advance(1);
+        ASSERT_TRUE(overlay->superview() == nav->view()) << "animated " << animated;
+        EXPECT_TRUE(nav->view()->subviews().back() == overlay);
+        EXPECT_FALSE(next->view()->superview());
+    }
+}
+
 TEST_F(NavigationTest, PresentAndDismissCoverTheWindow) {
     auto modal = std::make_shared<Page>("modal");
     journal.clear();

@@ -3,6 +3,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <map>
 #include <set>
 
 using namespace ui;
@@ -77,6 +78,26 @@ TEST_F(TableViewTest, OnlyVisibleRowsHaveCellsAndScrolledOutCellsAreReused) {
 
     table->reloadData(); // reload reuses too
     EXPECT_LE(rows->made, 7);
+}
+
+// A reload hands each row that stays in view its own cell back, so what a
+// cell shows beyond its data (a menu opened on it) is not moved to another row.
+TEST_F(TableViewTest, AReloadGivesEachVisibleRowItsOwnCell) {
+    table->setContentOffset({0, 650});
+    std::map<int, const TableViewCell*> before;
+    for (int r = 10; r < 15; ++r)
+        before[r] = table->cellForRowAtIndexPath({0, r}).get();
+    const int made = rows->made;
+    table->reloadData();
+    for (int r = 10; r < 15; ++r)
+        EXPECT_EQ(table->cellForRowAtIndexPath({0, r}).get(), before[r]) << "row " << r;
+    EXPECT_EQ(rows->made, made);
+
+    // Rows that scroll out while reloading leave their cells to the others.
+    rows->items.erase(rows->items.begin(), rows->items.begin() + 90);
+    table->reloadData();
+    EXPECT_EQ(table->visibleCells().size(), 5u);
+    EXPECT_EQ(rows->made, made);
 }
 
 TEST_F(TableViewTest, TapSelectsTheRowThroughTheDelegate) {
