@@ -38,6 +38,7 @@
 #include "tests/support/ScreenshotFolder.h"
 #include "tools/standins/StandInServers.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,14 +47,17 @@ namespace {
 
 using Root = std::function<std::shared_ptr<ui::View>()>;
 
-// A later run of the app (guide seen, rating given) on a 320 x 480 screen,
-// booted against the stand-in servers of tools/ with the SDK's start-up data,
-// the wall's pictures and a loaded video in place, a tone as the microphone.
-class ShortScreen : public testsupport::AppBoot {
+// A later run of the app (guide seen, rating given) on a screen 320 points
+// wide and `height()` high (480 unless a test says), booted against the
+// stand-in servers of tools/ with the SDK's start-up data, the wall's
+// pictures and a loaded video in place, a tone as the microphone.
+class PhoneScreen : public testsupport::AppBoot {
   protected:
+    virtual double height() const { return 480; }
+
     void SetUp() override {
         AppBoot::SetUp();
-        ui::Screen::main().setBounds({0, 0, 320, 480});
+        ui::Screen::main().setBounds({0, 0, 320, height()});
         media::AudioInput::setDefaultInput(media::ScriptedAudioInput::sine(440, 0.5, 44100, 2));
         servers_.install();
         services::AnalyticsService::shared().reset();
@@ -71,7 +75,7 @@ class ShortScreen : public testsupport::AppBoot {
         ASSERT_TRUE(pump([&] { return cached("bannerItems") == 2 && cached("hotItems") == 4; }));
         advance(2); // the splash goes, the networks load their first videos
         ASSERT_TRUE(TolvekSDKVideoExtend::defaultExtend()->videoValid());
-        ASSERT_EQ(ui::Application::shared().keyWindow()->bounds(), ui::Rect(0, 0, 320, 480));
+        ASSERT_EQ(ui::Application::shared().keyWindow()->bounds(), ui::Rect(0, 0, 320, height()));
     }
 
     ::testing::AssertionResult play(const std::string& script) {
@@ -83,7 +87,11 @@ class ShortScreen : public testsupport::AppBoot {
         std::string complaints;
         ScriptRunner runner(
             options, [](const std::string&) {}, [&](const std::string& e) { complaints += e + "\n"; });
-        if (!runner.run(parsed.commands)) return ::testing::AssertionFailure() << complaints;
+        if (!runner.run(parsed.commands)) {
+            for (const auto& alert : ui::AlertView::visibleAlerts())
+                complaints += "alert: " + alert->title() + " - " + alert->message() + "\n";
+            return ::testing::AssertionFailure() << complaints;
+        }
         return ::testing::AssertionSuccess();
     }
 
@@ -113,15 +121,23 @@ class ShortScreen : public testsupport::AppBoot {
         };
     }
     // Every shown toast lies on the screen.
-    static void expectToastsOnTheScreen() {
+    void expectToastsOnTheScreen() const {
         for (const auto& toast : all<ui::ToastView>()) {
             ui::Rect r = toast->convertRectTo(toast->bounds(), nullptr);
-            EXPECT_TRUE(r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= 320 && r.maxY() <= 480)
+            EXPECT_TRUE(r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= 320 && r.maxY() <= height())
                 << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height();
         }
     }
 
     StandInServers servers_;
+};
+
+using ShortScreen = PhoneScreen;
+
+// The same app on each screen height the phone has.
+class EachScreenHeight : public PhoneScreen, public ::testing::WithParamInterface<double> {
+  protected:
+    double height() const override { return GetParam(); }
 };
 
 std::string times(int n, const std::string& line) {
@@ -134,7 +150,7 @@ std::string times(int n, const std::string& line) {
 // Each screen in turn, reached as a user would, with its controls looked
 // over: on the screen, and a touch at each one's centre reaches it (scrolled
 // into view first where it lies in a list or strip).
-TEST_F(ShortScreen, EveryScreenKeepsItsControlsOnTheScreenWithinReach) {
+TEST_P(EachScreenHeight, EveryScreenKeepsItsControlsOnTheScreenWithinReach) {
     const std::string swipe = "swipe mainBGImageView left\nwait 1\n";
     struct Step {
         const char* name;
@@ -176,9 +192,13 @@ TEST_F(ShortScreen, EveryScreenKeepsItsControlsOnTheScreenWithinReach) {
         {"the feedback screen",
          "tap \"取消\"\nwait 1\nswipe mainTableView up\nwait 2\ntap \"意见反馈\"\nwait 1\n", window},
     };
-    for (const auto& step : steps) {
+    // Each step's picture, for a person to look at: reach-HEIGHT-NN.png.
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const auto& step = steps[i];
         SCOPED_TRACE(step.name);
-        ASSERT_TRUE(play(step.script));
+        char shot[48];
+        std::snprintf(shot, sizeof shot, "screenshot reach-%.0f-%02zu.png\n", height(), i);
+        ASSERT_TRUE(play(step.script + shot));
         auto root = step.root();
         ASSERT_TRUE(root) << "nothing shown";
         auto reach = testsupport::ControlReach::of(root);
@@ -194,6 +214,9 @@ TEST_F(ShortScreen, EveryScreenKeepsItsControlsOnTheScreenWithinReach) {
     EXPECT_GT(reach.checked, 0u);
     EXPECT_EQ(reach.problems, std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Phones, EachScreenHeight, ::testing::Values(480.0, 568.0),
+                         [](const auto& info) { return "h" + std::to_string(int(info.param)); });
 
 // The SDK's full-screen custom ad: a picture drawn for the short screen fills
 // it, and its close button lies on it within reach.
@@ -262,6 +285,7 @@ TEST_F(ShortScreen, RecorderRecordsSavesAndSends) {
     ASSERT_FALSE(box->isHidden());
     EXPECT_EQ(box->convertRectTo(box->bounds(), nullptr), ui::Rect(85, 165, 150, 150));
     EXPECT_EQ(recorder->audioTimeLabel->text(), "2秒");
+    ASSERT_TRUE(play("screenshot short-recording-box.png\n"));
     driver_.touchUp();
 
     ASSERT_TRUE(play("wait 5\n"
