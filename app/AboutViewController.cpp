@@ -18,7 +18,6 @@ AboutViewController::AboutViewController() : ui::ViewController("AboutViewContro
 
 void AboutViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    SideScreenLayout::fillBelowBar(*mainWebView);
     loadAboutPage();
     if (SideScreenLayout::beforeSystem7()) {
         SideScreenLayout::moveSubviewsUp(*view());

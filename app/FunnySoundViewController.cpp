@@ -136,7 +136,6 @@ void FunnySoundViewController::viewDidLoad() {
     isiOS7_ = ui::Device::current().systemVersionNumber() >= 7.0;
 
     heightOfTableview_ = ui::Screen::main().bounds().height() - 64;
-    fitListsToScreen();
     centerNullButton(0);
     view()->addSubview(nullBtn);
     addBackgrounds();
@@ -145,14 +144,6 @@ void FunnySoundViewController::viewDidLoad() {
     updateContent(1);
     navigationItem().leftBarButtonItem = ui::BarButtonItem::system(ui::BarButtonSystemItem::Add);
     changeWithEveryiOS();
-}
-
-// The layout is drawn for a 568-point screen; the lists reach the bottom of
-// any screen, as a layout with a flexible height does.
-void FunnySoundViewController::fitListsToScreen() {
-    const double h = ui::Screen::main().bounds().height();
-    for (auto& table : {listTableView, contentTableView})
-        setFrameY(*table, table->frame().y(), h - table->frame().y());
 }
 
 void FunnySoundViewController::addBackgrounds() {

@@ -125,7 +125,6 @@ class FunnySoundViewController : public ui::ViewController,
     void showNullButton(const std::string& image, bool takesTouches);
     void placeLists(double y, double height);
     void centerNullButton(double dy);
-    void fitListsToScreen();
     void keepListsClearOfOverlays();
     void addBackgrounds();
     void createBanner();

@@ -260,6 +260,9 @@ void MainViewController::initAllView() {
     TouchButton_ = ui::Button::withType(ui::ButtonType::Custom, {0, 44, w, h - 192});
     TouchButton_->setBackgroundColor(ui::Color::clear());
     root->insertSubviewBelow(TouchButton_, customVoiceView);
+    // On a short screen the record button, held above the preset strip,
+    // reaches into the custom panel: the panel's listen button stays in front.
+    root->insertSubviewBelow(startRecordButton, customVoiceView);
 }
 
 void MainViewController::initAllRecord() {

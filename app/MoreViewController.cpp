@@ -110,7 +110,6 @@ void MoreViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     resultArray =
         OfferProduct::listFromParam(services::AnalyticsService::shared().readOnlineParam("moreProduct"));
-    SideScreenLayout::fillBelowBar(*mainTableView);
     auto me = self();
     mainTableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     mainTableView->setTableDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));

@@ -1,7 +1,6 @@
 #include "app/SideScreenLayout.h"
 
 #include "platform/ui/Device.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
 bool SideScreenLayout::beforeSystem7() {
@@ -16,9 +15,4 @@ void SideScreenLayout::moveSubviewsUp(ui::View& view) {
 void SideScreenLayout::growTaller(ui::View& view) {
     ui::Rect f = view.frame();
     view.setFrame({f.x(), f.y(), f.width(), f.height() + kStatusBarHeight});
-}
-
-void SideScreenLayout::fillBelowBar(ui::View& view) {
-    ui::Rect screen = ui::Screen::main().bounds();
-    view.setFrame({0, kBarHeight, screen.width(), screen.height() - kBarHeight});
 }

@@ -5,12 +5,10 @@ class View;
 }
 
 // Layout steps the side screens (About, add-WeChat, More, earn-points)
-// share: their content fills the screen below the 64-point bar, and on
-// system versions before 7.0, where the status bar is not drawn over the
-// screen, they move up by its 20 points.
+// share: on system versions before 7.0, where the status bar is not drawn
+// over the screen, they move up by its 20 points.
 class SideScreenLayout {
   public:
-    static constexpr double kBarHeight = 64;
     static constexpr double kStatusBarHeight = 20;
 
     // Whether the system version, read as a float, is below 7.0.
@@ -19,6 +17,4 @@ class SideScreenLayout {
     static void moveSubviewsUp(ui::View& view);
     // `view` grows 20 points at the bottom.
     static void growTaller(ui::View& view);
-    // `view` spans the main screen's width from the bar to the screen's bottom.
-    static void fillBelowBar(ui::View& view);
 };

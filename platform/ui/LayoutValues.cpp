@@ -1,5 +1,7 @@
 #include "platform/ui/LayoutValues.h"
 
+#include "platform/ui/View.h"
+
 #include <string>
 #include <utility>
 
@@ -101,6 +103,29 @@ std::optional<LineBreakMode> parseLineBreak(const nlohmann::json& v) {
         {"tailTruncation", LineBreakMode::TruncateTail},
         {"middleTruncation", LineBreakMode::TruncateMiddle}};
     return byName(v, table);
+}
+
+std::optional<uint32_t> parseAutoresizingMask(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) {
+        auto bits = v.get<uint64_t>();
+        if (bits > Autoresizing::All) return std::nullopt;
+        return static_cast<uint32_t>(bits);
+    }
+    if (!v.is_array()) return std::nullopt;
+    static const std::pair<const char*, uint32_t> table[] = {
+        {"flexibleLeftMargin", Autoresizing::FlexibleLeftMargin},
+        {"flexibleWidth", Autoresizing::FlexibleWidth},
+        {"flexibleRightMargin", Autoresizing::FlexibleRightMargin},
+        {"flexibleTopMargin", Autoresizing::FlexibleTopMargin},
+        {"flexibleHeight", Autoresizing::FlexibleHeight},
+        {"flexibleBottomMargin", Autoresizing::FlexibleBottomMargin}};
+    uint32_t mask = 0;
+    for (const auto& name : v) {
+        auto bit = byName(name, table);
+        if (!bit) return std::nullopt;
+        mask |= *bit;
+    }
+    return mask;
 }
 
 } // namespace ui

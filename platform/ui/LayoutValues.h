@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 
 namespace ui {
@@ -19,5 +20,8 @@ std::optional<EdgeInsets> parseInsets(const nlohmann::json& v); // [top,left,bot
 std::optional<Font> parseFont(const nlohmann::json& v);         // {"name":..,"size":..,"bold":..} or a size
 std::optional<TextAlignment> parseAlignment(const nlohmann::json& v); // "left", "center", ...
 std::optional<LineBreakMode> parseLineBreak(const nlohmann::json& v); // "wordWrap", "tailTruncation", ...
+// Autoresizing bits: a number (0 to 63) or a list of rule names
+// ["flexibleTopMargin", "flexibleWidth", ...]; an empty list is none.
+std::optional<uint32_t> parseAutoresizingMask(const nlohmann::json& v);
 
 } // namespace ui

@@ -19,7 +19,10 @@ class View;
 //   {"class": "Button", "frame": [x, y, w, h], "properties": {...},
 //    "outlet": "name", "actions": [{"event": "touchUpInside", "selector": "saveAction:"}],
 //    "children": [...]}
-// and connects outlets and actions to an owner's declarations by name. The
+// and connects outlets and actions to an owner's declarations by name. A
+// view's "autoresizingMask" property (bits, or names such as
+// ["flexibleTopMargin", "flexibleHeight"]) says how it follows its parent's
+// size, so a layout drawn for one screen fits another. The
 // root may also list "objects": further view trees that are built and
 // connected but not added to the root (views the owner places itself). Any
 // mismatch (an outlet or action the owner did not declare, a required

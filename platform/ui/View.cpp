@@ -46,6 +46,25 @@ void didMoveSubtree(View& v) {
         didMoveSubtree(*s);
 }
 
+// Shares `delta`, the change of the superview's length along one axis, among
+// the flexible parts (leading margin, length, trailing margin) in proportion
+// to their current sizes, or evenly when they are all empty.
+void resizeAxis(double& origin, double& length, double oldSuper, double delta, const bool flexible[3]) {
+    const double parts[3] = {std::max(origin, 0.0), std::max(length, 0.0),
+                             std::max(oldSuper - origin - length, 0.0)};
+    double sum = 0;
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!flexible[i]) continue;
+        sum += parts[i];
+        ++count;
+    }
+    if (count == 0) return;
+    auto share = [&](int i) { return sum > 0 ? delta * parts[i] / sum : delta / count; };
+    if (flexible[0]) origin += share(0);
+    if (flexible[1]) length = std::max(0.0, length + share(1));
+}
+
 } // namespace
 
 View::View() : layer_(std::make_shared<Layer>()) {}
@@ -73,8 +92,35 @@ void View::setFrame(const Rect& f) {
 void View::setBounds(const Rect& b) {
     if (b == bounds_) return;
     animateProperty(boundsAnim_, presentationBounds(), b);
-    if (b.size != bounds_.size) setNeedsLayout();
+    const Size oldSize = bounds_.size;
     bounds_ = b;
+    if (b.size == oldSize) return;
+    setNeedsLayout();
+    if (!autoresizesSubviews_) return;
+    for (auto& s : std::vector(subviews_))
+        s->resizeWithOldSuperviewSize(oldSize);
+}
+
+void View::resizeWithOldSuperviewSize(Size oldSize) {
+    auto parent = superview();
+    if (!parent || autoresizingMask_ == Autoresizing::None) return;
+    const Size now = parent->bounds_.size;
+    const uint32_t m = autoresizingMask_;
+    const bool across[3] = {(m & Autoresizing::FlexibleLeftMargin) != 0,
+                            (m & Autoresizing::FlexibleWidth) != 0,
+                            (m & Autoresizing::FlexibleRightMargin) != 0};
+    const bool down[3] = {(m & Autoresizing::FlexibleTopMargin) != 0, (m & Autoresizing::FlexibleHeight) != 0,
+                          (m & Autoresizing::FlexibleBottomMargin) != 0};
+    const Rect old = frame();
+    double x = old.x(), y = old.y(), w = old.width(), h = old.height();
+    resizeAxis(x, w, oldSize.width, now.width - oldSize.width, across);
+    resizeAxis(y, h, oldSize.height, now.height - oldSize.height, down);
+    const Rect moved(x, y, w, h);
+    if (moved == old) return;
+    if (transform_.isIdentity()) return setFrame(moved);
+    // A transformed view keeps its size and follows with its centre.
+    Point c = moved.center(), was = old.center();
+    setCenter({center_.x + c.x - was.x, center_.y + c.y - was.y});
 }
 
 void View::setCenter(Point c) {
@@ -403,6 +449,12 @@ bool View::setProperty(const std::string& key, const nlohmann::json& v) {
     if (key == "opaque" && v.is_boolean()) return setOpaque(v.get<bool>()), true;
     if (key == "cornerRadius" && v.is_number()) return layer_->cornerRadius = v.get<double>(), true;
     if (key == "borderWidth" && v.is_number()) return layer_->borderWidth = v.get<double>(), true;
+    if (key == "autoresizingMask") {
+        auto mask = parseAutoresizingMask(v);
+        if (!mask) return false;
+        return setAutoresizingMask(*mask), true;
+    }
+    if (key == "autoresizesSubviews" && v.is_boolean()) return setAutoresizesSubviews(v.get<bool>()), true;
     if (key == "backgroundColor" || key == "borderColor") {
         auto c = parseColor(v);
         if (!c) return false;

@@ -49,6 +49,20 @@ constexpr uint32_t CurveEaseOut = 2 << 16;
 constexpr uint32_t CurveLinear = 3 << 16;
 } // namespace AnimationOption
 
+// How a view follows a change of its superview's size (bit values as on the
+// phone). A flexible part takes a share of the change; with none flexible
+// along an axis the view keeps its place from the top-left corner.
+namespace Autoresizing {
+constexpr uint32_t None = 0;
+constexpr uint32_t FlexibleLeftMargin = 1 << 0;
+constexpr uint32_t FlexibleWidth = 1 << 1;
+constexpr uint32_t FlexibleRightMargin = 1 << 2;
+constexpr uint32_t FlexibleTopMargin = 1 << 3;
+constexpr uint32_t FlexibleHeight = 1 << 4;
+constexpr uint32_t FlexibleBottomMargin = 1 << 5;
+constexpr uint32_t All = (1 << 6) - 1;
+} // namespace Autoresizing
+
 // Receives the did-stop of a named animation (the delegate of
 // beginAnimations/commitAnimations).
 class AnimationDelegate {
@@ -108,6 +122,16 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     void setContentMode(ContentMode mode) { contentMode_ = mode; }
     Layer& layer() { return *layer_; }
     const Layer& layer() const { return *layer_; }
+
+    // Resizing rules (Autoresizing bits), applied when the superview's bounds
+    // change size while the superview autoresizes its subviews (the default).
+    uint32_t autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(uint32_t mask) { autoresizingMask_ = mask & Autoresizing::All; }
+    bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
+    // Moves and sizes this view by its mask for a superview that was
+    // `oldSize` and is now its current size.
+    void resizeWithOldSuperviewSize(Size oldSize);
 
     // On-screen values (equal to the model values when nothing animates).
     Rect presentationFrame() const;
@@ -247,6 +271,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     bool opaque_ = true;
     std::optional<Color> background_;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
+    uint32_t autoresizingMask_ = Autoresizing::None;
+    bool autoresizesSubviews_ = true;
     std::shared_ptr<Layer> layer_;
 
     mutable Anim<Point> centerAnim_;

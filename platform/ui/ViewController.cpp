@@ -59,6 +59,7 @@ void ViewController::loadView() {
     auto result = NibLoader::load(nibName_, connections_);
     nibError_ = result.error;
     if (!result.error.empty()) core::Log::error("layout " + nibName_ + ": " + result.error);
+    if (result.root) result.root->setFrame(Screen::main().bounds());
     setView(result.root ? result.root : std::make_shared<View>(Screen::main().bounds()));
 }
 

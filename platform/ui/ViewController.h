@@ -15,7 +15,9 @@ class NavigationController;
 
 // Manages one screen's view. The view is loaded on first use: from the
 // layout file `nibName()` (connecting the declared outlets and actions) or
-// built in code by an overridden loadView.
+// built in code by an overridden loadView. A layout's root is drawn for one
+// screen size; it is sized to the main screen before viewDidLoad, so its
+// children follow their resizing rules and the load sees the final frames.
 class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
   public:
     explicit ViewController(std::string nibName = "");

@@ -7,6 +7,7 @@
 #include "app/CommentSlove.h"
 #include "app/FileManagerInstance.h"
 #include "app/FunnySoundViewController.h"
+#include "app/ShareReward.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/FileFaults.h"
@@ -103,6 +104,7 @@ void resetAppAndSdk() {
     TolvekSDKVideoExtend::resetForTesting();
     FunnySoundViewController::resetForTesting();
     CommentSlove::setUpdateScroesHandler(nullptr);
+    shareRewardArmed = false;
 }
 
 } // namespace

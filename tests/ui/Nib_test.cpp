@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NibLoader.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewController.h"
 
@@ -25,11 +26,13 @@ class SaveScreen : public ViewController {
         action("chageNum:", [this](Control& c) { lastValue = static_cast<Slider&>(c).value(); });
         action("goBackAction:", [this] { ++backs; });
     }
+    void viewDidLoad() override { sizeAtLoad = view()->bounds().size; }
     std::shared_ptr<Label> titleLabel;
     std::shared_ptr<Button> saveButton;
     std::shared_ptr<Slider> speedProgress;
     int saves = 0, backs = 0;
     double lastValue = -1;
+    Size sizeAtLoad;
 };
 
 } // namespace
@@ -61,6 +64,26 @@ TEST_F(NibTest, LoadingConnectsOutletsAndActions) {
     EXPECT_DOUBLE_EQ(screen->lastValue, 2.0);
 }
 
+// The layout is drawn for 320 x 568; on a smaller screen its root takes the
+// screen's size before the screen's own load runs, and the views with
+// resizing rules (a number or a list of names) follow.
+TEST_F(NibTest, TheRootTakesTheScreenSizeBeforeTheLoadAndItsViewsFollow) {
+    Screen::main().setBounds({0, 0, 300, 480});
+    window = Window::makeFullScreen();
+    window->makeKeyAndVisible();
+    auto screen = std::make_shared<SaveScreen>();
+    window->setRootViewController(screen);
+    ASSERT_EQ(screen->nibError(), "");
+    EXPECT_EQ(screen->sizeAtLoad, (Size{300, 480}));
+    EXPECT_EQ(screen->titleLabel->frame(), Rect(20, 20, 260, 30));
+    EXPECT_EQ(screen->saveButton->frame(), Rect(20, 100, 120, 44));
+    auto back = driver.viewWithText("Back");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->frame(), Rect(180, 412, 100, 44));
+    EXPECT_TRUE(driver.tap(back));
+    EXPECT_EQ(screen->backs, 1);
+}
+
 TEST_F(NibTest, MismatchedNamesFailTheLoad) {
     // Declared in code but misspelt: the file's outlet is undeclared.
     auto screen = std::make_shared<SaveScreen>("saveButon");
@@ -83,6 +106,10 @@ TEST_F(NibTest, MismatchedNamesFailTheLoad) {
         {"unknown property", {{"class", "Label"}, {"properties", {{"txet", "x"}}}}, "txet"},
         {"wrong outlet class", {{"class", "Label"}, {"outlet", "button"}}, "button"},
         {"bad frame", {{"frame", {1, 2, 3}}}, "frame"},
+        {"unknown resizing rule",
+         {{"properties", {{"autoresizingMask", {"flexibleTop"}}}}},
+         "autoresizingMask"},
+        {"resizing bits out of range", {{"properties", {{"autoresizingMask", 64}}}}, "autoresizingMask"},
     };
     for (auto& c : cases) {
         NibConnections connections;

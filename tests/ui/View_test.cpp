@@ -118,6 +118,95 @@ TEST_F(ViewTest, ConvertsPointsThroughOffsetsAndTransforms) {
     EXPECT_EQ(inner->convertPointTo({0, 0}, outer), (Point{-5, 5}));
 }
 
+// A superview drawn 320 x 568 shrinks to 300 x 480: each rule shares the
+// change among its flexible parts in proportion to their sizes, and growing
+// back restores the frames it started from.
+TEST_F(ViewTest, AutoresizingSharesASizeChangeAmongTheFlexibleParts) {
+    using namespace Autoresizing;
+    struct Case {
+        const char* name;
+        uint32_t mask;
+        Rect before, after;
+    } cases[] = {
+        {"fixed", None, {20, 524, 90, 40}, {20, 524, 90, 40}},
+        {"pinned to the bottom", FlexibleTopMargin, {20, 524, 90, 40}, {20, 436, 90, 40}},
+        {"pinned to the right", FlexibleLeftMargin, {296, 64, 24, 24}, {276, 64, 24, 24}},
+        {"down to the bottom", FlexibleHeight, {0, 64, 96, 504}, {0, 64, 96, 416}},
+        {"whole", FlexibleWidth | FlexibleHeight, {0, 0, 320, 568}, {0, 0, 300, 480}},
+        // Margins of 100 and 400 points keep their 1:4 ratio.
+        {"between both margins",
+         FlexibleTopMargin | FlexibleBottomMargin,
+         {0, 100, 320, 68},
+         {0, 82.4, 320, 68}},
+        {"everything across",
+         FlexibleLeftMargin | FlexibleWidth | FlexibleRightMargin,
+         {10, 0, 300, 10},
+         {9.375, 0, 281.25, 10}},
+    };
+    auto parent = View::make(Rect(0, 0, 320, 568));
+    std::vector<std::shared_ptr<View>> views;
+    for (auto& c : cases) {
+        views.push_back(View::make(c.before));
+        views.back()->setAutoresizingMask(c.mask);
+        parent->addSubview(views.back());
+    }
+    parent->setFrame({0, 0, 300, 480});
+    for (size_t i = 0; i < views.size(); ++i) {
+        Rect f = views[i]->frame(), want = cases[i].after;
+        EXPECT_NEAR(f.x(), want.x(), 1e-9) << cases[i].name;
+        EXPECT_NEAR(f.y(), want.y(), 1e-9) << cases[i].name;
+        EXPECT_NEAR(f.width(), want.width(), 1e-9) << cases[i].name;
+        EXPECT_NEAR(f.height(), want.height(), 1e-9) << cases[i].name;
+    }
+    parent->setFrame({0, 0, 320, 568});
+    for (size_t i = 0; i < views.size(); ++i) {
+        Rect f = views[i]->frame(), want = cases[i].before;
+        EXPECT_NEAR(f.y(), want.y(), 1e-9) << cases[i].name;
+        EXPECT_NEAR(f.height(), want.height(), 1e-9) << cases[i].name;
+        EXPECT_NEAR(f.width(), want.width(), 1e-9) << cases[i].name;
+    }
+}
+
+TEST_F(ViewTest, AutoresizingReachesNestedViewsAndCanBeSwitchedOff) {
+    using namespace Autoresizing;
+    auto root = View::make(Rect(0, 0, 320, 568));
+    auto panel = View::make(Rect(0, 64, 320, 504));
+    panel->setAutoresizingMask(FlexibleHeight);
+    auto bottomBar = View::make(Rect(0, 456, 320, 48));
+    bottomBar->setAutoresizingMask(FlexibleTopMargin);
+    // A transformed view keeps its size and follows with its centre.
+    auto badge = View::make(Rect(280, 460, 40, 40));
+    badge->setTransform(AffineTransform::scale(2, 2));
+    badge->setAutoresizingMask(FlexibleTopMargin);
+    root->addSubview(panel);
+    panel->addSubview(bottomBar);
+    panel->addSubview(badge);
+
+    root->setFrame({0, 0, 320, 480});
+    EXPECT_EQ(panel->frame(), Rect(0, 64, 320, 416));
+    EXPECT_EQ(bottomBar->frame(), Rect(0, 368, 320, 48));
+    EXPECT_EQ(badge->center(), (Point{300, 392}));
+    EXPECT_EQ(badge->bounds().size, (Size{40, 40}));
+
+    panel->setAutoresizesSubviews(false);
+    root->setFrame({0, 0, 320, 568});
+    EXPECT_EQ(panel->frame(), Rect(0, 64, 320, 504));
+    EXPECT_EQ(bottomBar->frame(), Rect(0, 368, 320, 48));
+}
+
+TEST_F(ViewTest, AutoresizingInsideAnAnimationMovesTheSubviewsWithIt) {
+    auto root = View::make(Rect(0, 0, 320, 568));
+    auto bar = View::make(Rect(0, 520, 320, 48));
+    bar->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
+    root->addSubview(bar);
+    View::animateWithDuration(1.0, [&] { root->setFrame({0, 0, 320, 480}); });
+    EXPECT_EQ(bar->frame().y(), 432);
+    advance(0.5);
+    EXPECT_NEAR(bar->presentationFrame().y(), 476, 1e-6);
+    advance(0.6);
+    EXPECT_EQ(bar->presentationFrame().y(), 432);
+}
+
 TEST_F(ViewTest, HitTestSkipsHiddenTransparentAndNonInteractiveViews) {
     auto back = std::make_shared<TouchLog>();
     back->setFrame({0, 0, 320, 568});
