@@ -32,6 +32,7 @@ bool allDigits(const std::string& s) {
 
 const char* HostOptions::usage() {
     return "usage: velnorit [--home DIR] [--resources DIR] [--screenshot FILE.png] [--screen WxH]\n"
+           "                [--mic FILE.wav]\n"
            "       velnorit --headless [--script FILE] [--mic FILE.wav] [--fast [--start-time TIME]]\n"
            "                [--out DIR] [--home DIR] [--resources DIR] [--screenshot FILE.png] [--screen "
            "WxH]\n"
@@ -40,6 +41,14 @@ const char* HostOptions::usage() {
            "--start-time: where the clock of --fast starts: YYYY-MM-DDTHH:MM:SS (UTC) or seconds since 1970\n"
            "exit status: 0 done, 1 a script step or the screenshot failed, 2 bad use,\n"
            "             3 the home is in use by another velnorit\n";
+}
+
+std::string HostOptions::noAudioDeviceNotice() const {
+    if (!mic.empty())
+        return "velnorit: no audio device, so no sound; the sound file " + mic + " is the microphone";
+    return "velnorit: no audio device, so no sound and a silent microphone; with a sound file as the "
+           "microphone: velnorit --mic FILE.wav, or without a window: velnorit --headless --script FILE "
+           "--mic FILE.wav";
 }
 
 std::optional<double> HostOptions::parseTime(const std::string& text) {

@@ -17,6 +17,8 @@ struct HostOptions {
     // Fills `options` from argv; on a bad line, false with `error` telling why.
     static bool parse(int argc, const char* const* argv, HostOptions& options, std::string& error);
     static const char* usage();
+    // What a window without an audio device does for sound, told to the user.
+    std::string noAudioDeviceNotice() const;
     // "YYYY-MM-DDTHH:MM:SS" in UTC (a "Z" after it allowed), or whole seconds since 1970.
     static std::optional<double> parseTime(const std::string& text);
 };

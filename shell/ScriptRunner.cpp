@@ -12,6 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/components/ToastLog.h"
 
 #include <algorithm>
@@ -45,6 +46,14 @@ const char* directionName(ui::Direction d) {
         break;
     }
     return "down";
+}
+
+// The view lying directly on `window` that holds `view` (`view` itself when
+// it lies there).
+std::shared_ptr<ui::View> topLevelOf(std::shared_ptr<ui::View> view, const ui::View* window) {
+    for (auto up = view->superview(); up && up.get() != window; up = up->superview())
+        view = up;
+    return view;
 }
 
 } // namespace
@@ -136,10 +145,14 @@ std::shared_ptr<ui::View> ScriptRunner::find(const ScriptTarget& t) const {
 
 // A finger lands on whatever is in front. Views of the target's own screen
 // take its touches as the app means them (a row's button over its label);
-// anything else in front (a guide page over the screen, an alert) hides it.
+// another view on the window (an alert, a dialog, a guide page) or another
+// screen in front hides it, for a target on a screen and for one lying on
+// the window itself (a floating button) alike.
 std::shared_ptr<ui::View> ScriptRunner::coverOf(const std::shared_ptr<ui::View>& view) const {
     auto front = driver_.viewAt(ui::TouchDriver::centerOf(view));
     if (!front || front->isDescendantOf(view.get()) || view->isDescendantOf(front.get())) return nullptr;
+    auto window = driver_.window();
+    if (!front->isDescendantOf(topLevelOf(view, window.get()).get())) return topLevelOf(front, window.get());
     for (auto v = view; v; v = v->superview())
         if (v->viewController()) return front->isDescendantOf(v.get()) ? nullptr : front;
     return nullptr;

@@ -184,9 +184,7 @@ int main(int argc, char** argv) {
         }
         // Web addresses the app opens (a download page, the update) go to the desktop's browser.
         core::UrlOpener::shared().setHandler(core::UrlOpener::desktopOpener());
-        if (!useSdlAudio(options.mic.empty()))
-            complain("velnorit: no audio device, so no sound and a silent microphone; "
-                     "with a sound file as the microphone: velnorit --headless --script FILE --mic FILE.wav");
+        if (!useSdlAudio(options.mic.empty())) complain(options.noAudioDeviceNotice());
     }
     if (options.fast)
         core::ManualClock::install(options.startTime.value_or(core::ManualClock::kDefaultStart));

@@ -6,21 +6,26 @@
 #include "TolvekSDK/TolvekSDKRandom.h"
 #include "TolvekSDK/TolvekSDKServerCenter.h"
 #include "TolvekSDK/TolvekSDKVideoExtend.h"
+#include "app/AboutViewController.h"
 #include "app/CommentSlove.h"
 #include "app/FunnySoundViewController.h"
 #include "app/MoreViewController.h"
+#include "app/ShareReward.h"
 #include "app/VideoUnlockCounter.h"
+#include "platform/core/Http.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/FeedbackService.h"
+#include "platform/services/ShareSheetService.h"
 #include "platform/services/StandInVideoView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "shell/ScriptParser.h"
 #include "shell/ScriptRunner.h"
@@ -47,6 +52,7 @@ class EndToEnd : public testsupport::AppBoot {
         servers_.install(); // in place of the fixture's own stand-ins
         services::AnalyticsService::shared().reset();
         core::UrlOpener::shared().setInstalledSchemes({});
+        shareRewardArmed = false; // a share in an earlier test of this process armed it
         auto& defaults = core::UserDefaults::standardUserDefaults();
         defaults.setFloat("AppVersion", 3);
         defaults.setDate("goodAssessTime", kStartTime - 100);
@@ -257,6 +263,32 @@ TEST_F(EndToEnd, OfferInstalledWhileAwayIsAwardedOnce) {
     ASSERT_TRUE(play("tap \"确定\"\nbackground\nwait 30\nforeground\nwait 1\n"));
     EXPECT_EQ(CommentSlove::scroes(), StandInServers::kOfferPoints);
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+// The More screen's rows that follow online parameters lead somewhere: the
+// About page and the store page are pages the stand-ins serve, and the share
+// sheet gets a text to share.
+TEST_F(EndToEnd, AboutRatingAndShareRowsUseTheStandInsParameters) {
+    for (const auto& url : {servers_.aboutUrl(), servers_.storeUrl()}) {
+        auto page = core::Http::send(core::HttpRequest::get(url));
+        EXPECT_EQ(page.status, 200) << url;
+        EXPECT_NE(page.body.find("<title>"), std::string::npos) << page.body;
+    }
+
+    ASSERT_TRUE(play("tap action:aboutAction:\nwait 1\ntap \"关于我们\"\nwait 1\n"));
+    auto about = std::dynamic_pointer_cast<AboutViewController>(topScreen());
+    ASSERT_TRUE(about && about->mainWebView);
+    EXPECT_EQ(about->mainWebView->currentURL(), servers_.aboutUrl());
+    ASSERT_TRUE(play("screenshot e2e-about.png\n"
+                     "tap action:goBackAction:\nwait 1\n"
+                     "tap \"给我们好评\"\nwait 1\n"
+                     "tap \"分享给朋友\"\nwait 1\n"));
+    auto opened = core::UrlOpener::shared().requests();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().url, servers_.storeUrl());
+    auto share = services::ShareSheetService::shared().lastShare();
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->text, StandInServers::kShareText);
 }
 
 // With no more videos to be had, the SDK's own toasts say why a tap plays

@@ -182,6 +182,31 @@ TEST_F(VideoButtonTest, APositionIsAFractionOfTheAttachViewAndNeedsAButtonOnScre
     EXPECT_EQ(center(), ui::Point(160, 240));
 }
 
+// The shipped image, where the app puts it (0.1, 0.9 of the window): the
+// image and its caption lie wholly on the short screen and on the tall one.
+using ShippedVideoButtonTest = VideoFixture;
+
+TEST_F(ShippedVideoButtonTest, ButtonAndCaptionStayOnScreenAtTheAppsPlace) {
+    for (double height : {480.0, 568.0}) {
+        SCOPED_TRACE(height);
+        auto screen = ui::View::make({0, 0, 320, height});
+        window->addSubview(screen);
+        module()->showVideoAdBtnWithViewWithCompletionHandler(screen, completion);
+        module()->changeAdTouchPosition({0.1f, 0.9f});
+        auto touch = module()->adTouch();
+        ASSERT_TRUE(touch && module()->timerLabel());
+        EXPECT_NEAR(touch->center().x, 32, 1e-4);
+        EXPECT_NEAR(touch->center().y, height * 0.9, 1e-4);
+        auto caption = module()->timerLabel()->convertRectTo(module()->timerLabel()->bounds(), screen);
+        EXPECT_TRUE(screen->bounds().containsRect(touch->frame()))
+            << ::testing::PrintToString(touch->frame());
+        EXPECT_TRUE(screen->bounds().containsRect(caption)) << ::testing::PrintToString(caption);
+        EXPECT_GE(caption.height(), 10); // under the image, not squeezed
+        module()->hideVideoAdBtn();
+        screen->removeFromSuperview();
+    }
+}
+
 // The app's way in: the facade finds the registered module and bridge by
 // name; the ad-server client (servers unreachable here) starts the networks.
 TEST_F(VideoButtonTest, TheFacadeReachesTheRegisteredModule) {

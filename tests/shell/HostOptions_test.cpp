@@ -79,4 +79,20 @@ TEST(HostOptions, RefusesTimesThatAreNotWhole) {
     }
 }
 
+// A window with no audio device plays nothing; a sound file given as the
+// microphone still records, and only without one is the microphone silent.
+TEST(HostOptions, TellsWhatAWindowWithoutAudioDeviceHears) {
+    HostOptions withFile, withoutFile;
+    std::string error;
+    ASSERT_TRUE(parse({"--mic", "voice.wav"}, withFile, error)) << error;
+    ASSERT_TRUE(parse({}, withoutFile, error)) << error;
+    EXPECT_EQ(withFile.noAudioDeviceNotice(),
+              "velnorit: no audio device, so no sound; the sound file voice.wav is the microphone");
+    EXPECT_EQ(withoutFile.noAudioDeviceNotice().rfind("velnorit: no audio device, so no sound and a silent "
+                                                      "microphone; with a sound file as the microphone: ",
+                                                      0),
+              0u)
+        << withoutFile.noAudioDeviceNotice();
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ActivityHud.h"
@@ -168,6 +169,53 @@ TEST_F(ScriptRunnerTest, ACoveredControlFailsTheRun) {
     cover->removeFromSuperview();
     errors.clear();
     EXPECT_TRUE(run("tap \"试听\"\nexpect-toast \"请先录音...\"\n"));
+}
+
+// A control lying on the window itself (the SDK's floating button) is
+// covered by another view on the window over it (an alert); a view of its
+// own screen over a target (a row's button over its label) takes the touch.
+TEST_F(ScriptRunnerTest, OnlyAnotherTopLevelViewOrScreenCoversAControl) {
+    show(std::make_shared<DemoScreen>());
+    auto owner = std::make_shared<int>(0);
+    int floatingTaps = 0, rowTaps = 0;
+    auto floating = ui::Button::withType(ui::ButtonType::Custom, {20, 400, 80, 40});
+    floating->setTitle("浮动");
+    floating->addTarget(
+        owner, "tap", [&] { ++floatingTaps; }, ui::ControlEvent::TouchUpInside);
+    window->addSubview(floating);
+    auto row = std::make_shared<ui::View>(ui::Rect{0, 300, 320, 44});
+    auto label = std::make_shared<ui::Label>();
+    label->setFrame({10, 0, 200, 44});
+    label->setText("一行");
+    auto rowButton = ui::Button::withType(ui::ButtonType::Custom, {0, 0, 320, 44});
+    rowButton->addTarget(
+        owner, "tap", [&] { ++rowTaps; }, ui::ControlEvent::TouchUpInside);
+    row->addSubview(label);
+    row->addSubview(rowButton);
+    window->rootViewController()->view()->addSubview(row);
+
+    struct Case {
+        std::string line;
+        bool alertOver;
+        std::string error;
+        int floatingTaps, rowTaps;
+    };
+    const Case cases[] = {
+        {"tap \"浮动\"", true, "line 1: \"浮动\" is covered by AlertView", 0, 0},
+        {"tap \"浮动\"", false, "", 1, 0},
+        {"tap \"一行\"", false, "", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line + (c.alertOver ? " under an alert" : ""));
+        errors.clear();
+        auto alert = ui::AlertView::make("提示", "盖在上面", {}, "确定");
+        if (c.alertOver) alert->show();
+        EXPECT_EQ(run(c.line), c.error.empty());
+        EXPECT_EQ(errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        alert->dismissWithClickedButtonIndex(0, false);
+        EXPECT_EQ(floatingTaps, c.floatingTaps);
+        EXPECT_EQ(rowTaps, c.rowTaps);
+    }
 }
 
 TEST_F(ScriptRunnerTest, WritesScreenshotsOfTheScreenIntoTheOutputFolder) {

@@ -37,6 +37,16 @@ std::string requestCounts(const LoopbackServer& server) {
     return text.empty() ? "nothing" : text;
 }
 
+// A small web page with a title and a few lines of text.
+std::string webPage(const std::string& title, const std::vector<std::string>& lines) {
+    std::string html = "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+                       "<meta name=\"viewport\" content=\"width=device-width\"><title>" +
+                       title + "</title></head>\n<body><h1>" + title + "</h1>\n";
+    for (const auto& line : lines)
+        html += "<p>" + line + "</p>\n";
+    return html + "</body></html>\n";
+}
+
 } // namespace
 
 StandInServers::StandInServers() {
@@ -66,7 +76,20 @@ StandInServers::StandInServers() {
                   {"score", std::to_string(kOfferPoints)},
                   {"icon", imageHost_.servePng("/offers/starrun.png", 120, 120, {231, 96, 62}, "SR")},
                   {"downloadUrl", "https://apps.velnorit.invalid/app/starrun"}};
-    onlineParams_ = {{"reviewSwitch", "0"}, {"moreProduct", json{{"stories", {offer}}}.dump()}};
+    const std::string html = "text/html; charset=utf-8";
+    std::string about =
+        imageHost_.serve("/about.html",
+                         webPage("关于 Velnorit", {"Velnorit 是一款变声软件：按住说话，选一种声音，"
+                                                   "发给微信和 QQ 好友。",
+                                                   "版本 1.0"}),
+                         html);
+    std::string store = imageHost_.serve(
+        "/store.html", webPage("Velnorit - 应用商店", {"喜欢 Velnorit 吗？给我们打个五星好评吧！"}), html);
+    onlineParams_ = {{"reviewSwitch", "0"},
+                     {"moreProduct", json{{"stories", {offer}}}.dump()},
+                     {"aboutUrl1.0", about},
+                     {"AppStoreAddress", store},
+                     {"shareText", kShareText}};
 }
 
 std::vector<std::pair<std::string, std::string>> StandInServers::environment() {

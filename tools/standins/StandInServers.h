@@ -22,7 +22,8 @@
 //     configuration switched on, the mediation one off,
 //   - the legacy recommend server with three apps,
 //   - the analytics SDK's online parameters: the promotion button shown
-//     ("reviewSwitch" "0") and one offer in "moreProduct".
+//     ("reviewSwitch" "0"), one offer in "moreProduct", the About page and
+//     the store page (small pages on the image host) and the share text.
 // The settings that point the app here are `environment()`; `install` also
 // sets them in this process.
 class StandInServers {
@@ -31,6 +32,9 @@ class StandInServers {
     static constexpr const char* kOfferScheme = "starrun";
     static constexpr const char* kOfferName = "星际快跑";
     static constexpr int kOfferPoints = 50;
+    // The text the More screen shares.
+    static constexpr const char* kShareText =
+        "我在用 Velnorit 变声，录一句话就能变成各种好玩的声音，快来试试吧！";
 
     StandInServers();
 
@@ -42,6 +46,9 @@ class StandInServers {
 
     // The analytics SDK's online parameters.
     nlohmann::json onlineParams() const { return onlineParams_; }
+    // Where the About page and the app's store page are served.
+    std::string aboutUrl() const { return onlineParams_["aboutUrl1.0"]; }
+    std::string storeUrl() const { return onlineParams_["AppStoreAddress"]; }
     // What the servers were asked, one line each.
     std::vector<std::string> summary();
 
