@@ -20,7 +20,7 @@ using namespace services;
 
 namespace {
 
-class Listener : public ui::ApplicationDelegate, public MessengerDelegate, public ShareSheetDelegate {
+class AnswerListener : public ui::ApplicationDelegate, public MessengerDelegate, public ShareSheetDelegate {
   public:
     bool applicationHandleOpenURL(const std::string& url) override {
         return WeChatMessenger::shared().routeOpenURL(url, this) ||
@@ -75,7 +75,7 @@ class StandInAnswersTest : public testsupport::UiTest {
     }
 
     testsupport::TempHome home;
-    std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+    std::shared_ptr<AnswerListener> listener = std::make_shared<AnswerListener>();
 };
 
 TEST_F(StandInAnswersTest, TheSettingsAnswerUntilAnAnswerIsSet) {
