@@ -62,18 +62,20 @@ MessengerStandIn::Refusal MessengerStandIn::checkSend(const std::string& call) {
     return Refusal::None;
 }
 
-void MessengerStandIn::deliver(const nlohmann::json& message, const std::string& answerUrl) {
+void MessengerStandIn::deliver(const nlohmann::json& message, const std::string& answerUrl,
+                               const std::string& failedUrl) {
     // The outbox is a JSON-lines file, rewritten whole on each send.
     auto path = outboxPath();
     std::string text = core::Files::read(path).value_or("") + core::Json::write(message) + "\n";
-    core::Files::createFolder(path.parent_path());
-    core::Files::writeAtomic(path, text);
+    bool written = core::Files::createFolder(path.parent_path()) && core::Files::writeAtomic(path, text);
+    if (!written) note("outbox not written: " + path.string());
+    std::string url = written ? answerUrl : failedUrl;
     double delay = 0;
     {
         std::lock_guard lock(mutex_);
         delay = answerDelay_;
     }
-    core::Queue::main()->after(delay, [this, answerUrl] { answer(answerUrl); });
+    core::Queue::main()->after(delay, [this, url] { answer(url); });
 }
 
 void MessengerStandIn::answer(const std::string& url) {

@@ -53,8 +53,9 @@ class MessengerStandIn {
     // Logs the send call and says why the client refuses it now, if it does.
     Refusal checkSend(const std::string& call);
     // Appends the message to the outbox and, after the answer delay, opens
-    // `answerUrl` in the app.
-    void deliver(const nlohmann::json& message, const std::string& answerUrl);
+    // `answerUrl` in the app; `failedUrl` instead when the outbox could not
+    // be written, as the message then never left.
+    void deliver(const nlohmann::json& message, const std::string& answerUrl, const std::string& failedUrl);
     // Logs the call; the URL when it is one of ours (our scheme, registered).
     std::optional<MessengerUrl> ownUrl(const std::string& text);
     // Back to the defaults (the messenger's own state is its to clear).

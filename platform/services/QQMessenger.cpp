@@ -45,8 +45,10 @@ int QQMessenger::sendAudioMessage(const QQAudioMessage& message) {
         chosen = result_;
     }
     std::string result = chosen ? *chosen : StandInSetting::text("qq.result").value_or("0");
-    deliver(message.toJson(),
-            MessengerUrl{urlScheme(), "response", {{"kind", "sendMessage"}, {"result", result}}}.text());
+    auto answerUrl = [this](const std::string& text) {
+        return MessengerUrl{urlScheme(), "response", {{"kind", "sendMessage"}, {"result", text}}}.text();
+    };
+    deliver(message.toJson(), answerUrl(result), answerUrl(kFailedResult));
     return kSent;
 }
 

@@ -33,6 +33,8 @@ class QQMessenger : public MessengerStandIn {
     static constexpr int kNotRegistered = 3;
 
     static QQMessenger& shared();
+    // The answer's result for a message that did not leave.
+    static constexpr const char* kFailedResult = "-1";
 
     int sendAudioMessage(const QQAudioMessage& message);
     // True when the URL's scheme is "tencent" + the registered id; the

@@ -59,11 +59,15 @@ bool WeChatMessenger::sendMusicMessage(const WeChatMusicMessage& message) {
         chosen = resultCode_;
     }
     int code = chosen ? *chosen : StandInSetting::integer("wechat.result").value_or(0);
-    MessengerUrl answerUrl{
-        urlScheme(),
-        "response",
-        {{"kind", "sendMessage"}, {"errCode", std::to_string(code)}, {"errStr", code == 0 ? "" : "failed"}}};
-    deliver(message.toJson(), answerUrl.text());
+    auto answerUrl = [this](int errCode) {
+        return MessengerUrl{urlScheme(),
+                            "response",
+                            {{"kind", "sendMessage"},
+                             {"errCode", std::to_string(errCode)},
+                             {"errStr", errCode == 0 ? "" : "failed"}}}
+            .text();
+    };
+    deliver(message.toJson(), answerUrl(code), answerUrl(kFailed));
     return true;
 }
 

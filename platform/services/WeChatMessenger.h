@@ -37,6 +37,8 @@ struct WeChatMusicMessage {
 class WeChatMessenger : public MessengerStandIn {
   public:
     static WeChatMessenger& shared();
+    // The answer's code for a message that did not leave.
+    static constexpr int kFailed = -1;
 
     // False (nothing sent) when the client is missing, too old or the app unregistered.
     bool sendMusicMessage(const WeChatMusicMessage& message);

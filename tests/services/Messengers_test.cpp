@@ -104,6 +104,19 @@ TEST_F(MessengersTest, QQWritesTheMessageAndAnswersWithItsResultText) {
     EXPECT_EQ(sent[0]["previewImage"]["bytes"], 8);
 }
 
+TEST_F(MessengersTest, AMessageTheOutboxCannotTakeIsAnsweredAsFailed) {
+    // A file where the outbox folder belongs: the message never leaves.
+    ASSERT_TRUE(core::Files::writeAtomic(home.path() / "outbox", std::string("not a folder")));
+    wechat().setResultCode(0);
+    qq().setResult("0");
+    ASSERT_TRUE(wechat().sendMusicMessage(music(0)));
+    EXPECT_EQ(qq().sendAudioMessage({"http://files.example/b.mp3", "t", "d", "PNG"}), QQMessenger::kSent);
+    core::RunLoop::main().advance(0.5);
+    ASSERT_EQ(routing->responses.size(), 2u);
+    EXPECT_EQ(routing->responses[0].errCode, WeChatMessenger::kFailed);
+    EXPECT_EQ(routing->responses[1].result, QQMessenger::kFailedResult);
+}
+
 TEST_F(MessengersTest, AMissingOrOldClientSendsNothing) {
     wechat().setInstalled(false);
     EXPECT_FALSE(wechat().isClientInstalled());
