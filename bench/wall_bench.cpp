@@ -16,6 +16,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/PeakMemory.h"
 #include "tools/standins/StandInServers.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,6 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -34,19 +34,6 @@ using testsupport::SdkServerStandIn;
 
 double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Peak resident memory since the last reset, in MB.
-double peakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
-
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 size_t tileCount(const std::shared_ptr<ui::View>& wall) {
@@ -103,7 +90,7 @@ void BM_WallOfLargePictures(benchmark::State& state) {
     auto& loop = core::RunLoop::main();
 
     for (auto _ : state) {
-        resetPeak();
+        testsupport::resetPeakMemory();
         loop.resetLongestTask();
         double start = now();
         auto sdk = TolvekSDK::defaultSDK();
@@ -113,9 +100,9 @@ void BM_WallOfLargePictures(benchmark::State& state) {
         }
         state.counters["startup_s"] = now() - start;
         state.counters["startup_longest_task_ms"] = loop.longestTask() * 1000;
-        state.counters["startup_peak_MB"] = peakMegabytes();
+        state.counters["startup_peak_MB"] = testsupport::peakMegabytes();
 
-        resetPeak();
+        testsupport::resetPeakMemory();
         loop.resetLongestTask();
         start = now();
         sdk->openNativeReconmendWall();
@@ -127,7 +114,7 @@ void BM_WallOfLargePictures(benchmark::State& state) {
         }
         state.counters["open_s"] = now() - start;
         state.counters["open_longest_task_ms"] = loop.longestTask() * 1000;
-        state.counters["open_peak_MB"] = peakMegabytes();
+        state.counters["open_peak_MB"] = testsupport::peakMegabytes();
         state.counters["picture_KB"] = double(picture.size()) / 1024;
     }
     core::Log::setSink(nullptr);

@@ -1,6 +1,6 @@
 // The whole app against the stand-in servers of tools/, driven by host
 // scripts through the host's own script runner, as a person would.
-#include "tests/support/AppBoot.h"
+#include "tests/e2e/LaterRun.h"
 
 #include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
 #include "TolvekSDK/TolvekSDKRandom.h"
@@ -42,60 +42,8 @@ namespace {
 
 using Wall = TolvekSDKNativeRecommendWallView;
 
-// A later run of the app (guide seen, rating given) booted against the
-// stand-in servers of tools/, with the SDK's start-up data, the wall's
-// pictures and a loaded video in place before a script runs.
-class EndToEnd : public testsupport::AppBoot {
+class EndToEnd : public testsupport::LaterRun {
   protected:
-    void SetUp() override {
-        AppBoot::SetUp();
-        servers_.install(); // in place of the fixture's own stand-ins
-        services::AnalyticsService::shared().reset();
-        core::UrlOpener::shared().setInstalledSchemes({});
-        shareRewardArmed = false; // a share in an earlier test of this process armed it
-        auto& defaults = core::UserDefaults::standardUserDefaults();
-        defaults.setFloat("AppVersion", 3);
-        defaults.setDate("goodAssessTime", kStartTime - 100);
-        launch();
-        ASSERT_TRUE(waitForSdkStartup());
-        auto center = TolvekSDKServerCenter::defaultCenter();
-        // The stand-in lists two banners, four featured and four popular apps.
-        auto cached = [&](const char* list) {
-            auto cache = center->recommendWallCache();
-            return cache.is_object() && cache.contains(list) ? cache[list].size() : 0;
-        };
-        ASSERT_TRUE(pump([&] {
-            return cached("bannerItems") == 2 && cached("goodItems") == 4 && cached("hotItems") == 4 &&
-                   servers_.adServer().paths().size() >= 2;
-        })) << "the wall's pictures and the ad server's configurations";
-        advance(2); // the splash goes, the networks load their first videos
-        ASSERT_TRUE(TolvekSDKVideoExtend::defaultExtend()->videoValid());
-    }
-
-    // Runs a host script; false (with the runner's complaints) when a step failed.
-    ::testing::AssertionResult play(const std::string& script) {
-        auto parsed = ScriptParser::parse(script);
-        if (!parsed.ok()) return ::testing::AssertionFailure() << parsed.errors.front();
-        ScriptRunner::Options options;
-        options.fast = true;
-        options.outDir = testsupport::screenshotFolder(home_.path() / "screenshots");
-        std::string complaints;
-        ScriptRunner runner(
-            options, [](const std::string&) {}, [&](const std::string& e) { complaints += e + "\n"; });
-        if (!runner.run(parsed.commands)) return ::testing::AssertionFailure() << complaints;
-        return ::testing::AssertionSuccess();
-    }
-
-    template <class T> std::shared_ptr<T> shown() {
-        std::shared_ptr<T> found;
-        std::function<void(const std::shared_ptr<ui::View>&)> walk = [&](const std::shared_ptr<ui::View>& v) {
-            if (auto match = std::dynamic_pointer_cast<T>(v)) found = match;
-            for (const auto& s : v->subviews())
-                walk(s);
-        };
-        walk(ui::Application::shared().keyWindow());
-        return found;
-    }
     // "title|message" of each alert shown.
     static std::vector<std::string> alerts() {
         std::vector<std::string> shown;
@@ -115,8 +63,6 @@ class EndToEnd : public testsupport::AppBoot {
         auto label = more.pointsLabel();
         return label ? label->text() : "<no label>";
     }
-
-    StandInServers servers_;
 };
 
 // The library's video button plays a stand-in video; when it ends with its

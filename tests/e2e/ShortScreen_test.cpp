@@ -2,7 +2,7 @@
 // stand-in servers of tools/, driven by host scripts as a person would: every
 // screen keeps its controls on the screen and within a finger's reach, and
 // the recorder records, saves and sends.
-#include "tests/support/AppBoot.h"
+#include "tests/e2e/LaterRun.h"
 
 #include "TolvekSDK/TolvekSDKCustomAdImageView.h"
 #include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
@@ -51,66 +51,21 @@ using Root = std::function<std::shared_ptr<ui::View>()>;
 // wide and `height()` high (480 unless a test says), booted against the
 // stand-in servers of tools/ with the SDK's start-up data, the wall's
 // pictures and a loaded video in place, a tone as the microphone.
-class PhoneScreen : public testsupport::AppBoot {
+class PhoneScreen : public testsupport::LaterRun {
   protected:
     virtual double height() const { return 480; }
 
-    void SetUp() override {
-        AppBoot::SetUp();
+    void beforeLaunch() override {
         ui::Screen::main().setBounds({0, 0, 320, height()});
         media::AudioInput::setDefaultInput(media::ScriptedAudioInput::sine(440, 0.5, 44100, 2));
-        servers_.install();
-        services::AnalyticsService::shared().reset();
-        core::UrlOpener::shared().setInstalledSchemes({});
-        auto& defaults = core::UserDefaults::standardUserDefaults();
-        defaults.setFloat("AppVersion", 3);
-        defaults.setDate("goodAssessTime", kStartTime - 100);
-        launch();
-        ASSERT_TRUE(waitForSdkStartup());
-        auto center = TolvekSDKServerCenter::defaultCenter();
-        auto cached = [&](const char* list) {
-            auto cache = center->recommendWallCache();
-            return cache.is_object() && cache.contains(list) ? cache[list].size() : 0;
-        };
-        ASSERT_TRUE(pump([&] { return cached("bannerItems") == 2 && cached("hotItems") == 4; }));
-        advance(2); // the splash goes, the networks load their first videos
-        ASSERT_TRUE(TolvekSDKVideoExtend::defaultExtend()->videoValid());
+    }
+    void SetUp() override {
+        LaterRun::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(ui::Application::shared().keyWindow()->bounds(), ui::Rect(0, 0, 320, height()));
     }
 
-    ::testing::AssertionResult play(const std::string& script) {
-        auto parsed = ScriptParser::parse(script);
-        if (!parsed.ok()) return ::testing::AssertionFailure() << parsed.errors.front();
-        ScriptRunner::Options options;
-        options.fast = true;
-        options.outDir = testsupport::screenshotFolder(home_.path() / "screenshots");
-        std::string complaints;
-        ScriptRunner runner(
-            options, [](const std::string&) {}, [&](const std::string& e) { complaints += e + "\n"; });
-        if (!runner.run(parsed.commands)) {
-            for (const auto& alert : ui::AlertView::visibleAlerts())
-                complaints += "alert: " + alert->title() + " - " + alert->message() + "\n";
-            return ::testing::AssertionFailure() << complaints;
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     static std::shared_ptr<ui::View> window() { return ui::Application::shared().keyWindow(); }
-    // The views of class T in the window, back to front.
-    template <class T> static std::vector<std::shared_ptr<T>> all() {
-        std::vector<std::shared_ptr<T>> found;
-        std::function<void(const std::shared_ptr<ui::View>&)> walk = [&](const std::shared_ptr<ui::View>& v) {
-            if (auto match = std::dynamic_pointer_cast<T>(v)) found.push_back(match);
-            for (const auto& s : v->subviews())
-                walk(s);
-        };
-        walk(window());
-        return found;
-    }
-    template <class T> static std::shared_ptr<T> shown() {
-        auto found = all<T>();
-        return found.empty() ? nullptr : found.back();
-    }
     template <class T> static Root the() {
         return [] { return std::static_pointer_cast<ui::View>(shown<T>()); };
     }
@@ -128,8 +83,6 @@ class PhoneScreen : public testsupport::AppBoot {
                 << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height();
         }
     }
-
-    StandInServers servers_;
 };
 
 using ShortScreen = PhoneScreen;

@@ -2,6 +2,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
@@ -21,19 +22,6 @@ class SettingsFile : public testsupport::FreshProcessTest {
   protected:
     testsupport::TempHome home;
 };
-
-namespace {
-
-// Peak resident memory since the last reset, in MB.
-double peakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
-
-} // namespace
 
 // A home settings file is looked at before it is read: one far past the
 // cap, a folder or a device in its place is left out unread, named once on
@@ -63,14 +51,14 @@ TEST_F(SettingsFile, OversizedFoldersAndDevicesAreRefusedUnreadAndNamed) {
         SCOPED_TRACE(c.name);
         Files::remove(file);
         c.make();
-        std::ofstream("/proc/self/clear_refs") << "5";
-        double before = peakMegabytes();
+        testsupport::resetPeakMemory();
+        double before = testsupport::peakMegabytes();
         testsupport::LogCapture log;
         testing::internal::CaptureStderr();
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(Settings::getString("fileServer.base"), "http://bundle");
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_LT(peakMegabytes() - before, 100);
+        EXPECT_LT(testsupport::peakMegabytes() - before, 100);
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find(file.string()), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(c.why), std::string::npos) << log.lines()[0];
