@@ -4,6 +4,7 @@
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SdkServerStandIn.h"
+#include "tests/support/SourceFolder.h"
 #include "tests/support/TempHome.h"
 #include "tools/standins/StandInServers.h"
 
@@ -325,6 +326,29 @@ TEST_F(HostTest, ARelativeHomeShowsTheWallsPictures) {
             blue += picture->rgba[i] == 72 && picture->rgba[i + 1] == 150 && picture->rgba[i + 2] == 220;
         EXPECT_GT(blue, 1000u);
         EXPECT_TRUE(fs::exists(dir / "home/Library/Caches"));
+    }
+}
+
+// The demo that scripts/run plays, against the stand-ins with the spoken
+// sample as the microphone, runs to its end on each screen height.
+TEST_F(HostTest, TheDemoRunsToItsEndOnEachScreen) {
+    StandInServers servers;
+    std::vector<std::string> env;
+    for (const auto& [name, value] : servers.environment())
+        env.push_back(name + "=" + value);
+    const auto top = testsupport::sourceFolder(__FILE__) / ".." / "..";
+    for (const char* screen : {"320x568", "320x480"}) {
+        SCOPED_TRACE(screen);
+        auto dir = root.path() / screen;
+        auto r = ChildProcess::run(
+            host({"--headless", "--fast", "--screen", screen, "--home", (dir / "home").string(), "--out",
+                  (dir / "out").string(), "--mic", (top / "tools/samples/spoken-hello.wav").string(),
+                  "--script", (top / "shell/demo.script").string()}),
+            100, env);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("velnorit: 10 file(s) saved, 2 message(s) sent, 16 screenshot(s)"),
+                  std::string::npos)
+            << r.out;
     }
 }
 
