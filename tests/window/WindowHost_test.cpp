@@ -346,8 +346,9 @@ std::vector<std::string> audioThreads(const Program& program) {
 // a shared 8-core machine loaded 1 to 5 times over, the recorder took 1.0 to
 // 1.5 % and the home screen at most 0.15 %; drawing and sending the whole
 // picture at each step took 3.6 %, and through SDL's OpenGL texture drawn in
-// software 10 to 15 %. The bounds leave a slower or busier machine room;
-// which parts are drawn is checked exactly by the renderer's own tests.
+// software 10 to 15 %. Beside the whole test suite on all cores the
+// recorder took 3.0 %, so its bound is the 4 % asked of it, not less; which
+// parts are drawn is checked exactly by the renderer's own tests.
 TEST_F(WindowHostTest, StillScreensCostNextToNothingAndTheLoopingAnimationLittle) {
     // The sound system as a user's machine has it, sound device or not.
     dummyAudio_ = false;
@@ -363,7 +364,7 @@ TEST_F(WindowHostTest, StillScreensCostNextToNothingAndTheLoopingAnimationLittle
     RecordProperty("homeIdlePercent", std::to_string(load["home.png"] * 100));
     RecordProperty("recorderIdlePercent", std::to_string(load["recorder.png"] * 100));
     EXPECT_LT(load["home.png"], 0.005) << "the still home screen keeps the window busy";
-    EXPECT_LT(load["recorder.png"], 0.03) << "the recorder at rest draws more than its animation changes";
+    EXPECT_LT(load["recorder.png"], 0.04) << "the recorder at rest draws more than its animation changes";
 }
 
 } // namespace
