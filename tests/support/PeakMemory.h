@@ -5,14 +5,23 @@
 
 namespace testsupport {
 
-// The process's peak resident memory since the last reset, in MB (Linux's
-// VmHWM).
-inline double peakMegabytes() {
+// A memory figure of this process from Linux's /proc/self/status, in MB.
+inline double statusMegabytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024;
     return 0;
+}
+
+// Resident memory now.
+inline double residentMegabytes() {
+    return statusMegabytes("VmRSS:");
+}
+
+// Peak resident memory since the last reset.
+inline double peakMegabytes() {
+    return statusMegabytes("VmHWM:");
 }
 
 // Starts the peak over from the memory resident now.

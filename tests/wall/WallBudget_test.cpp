@@ -6,10 +6,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewController.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/ScreenshotFolder.h"
 #include "tests/wall/WallFixture.h"
-
-#include <fstream>
 
 using nlohmann::json;
 using testsupport::ImageHostStandIn;
@@ -19,15 +18,6 @@ using Tile = TolvekSDKCustemRecommendWallContentView;
 using Page = tolvekSDKCustomRecommendWallTopViewContentView;
 
 namespace {
-
-// Resident memory in MB: now, or at its peak since the last reset.
-double megabytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
-    return 0;
-}
 
 std::shared_ptr<ui::Image> pictureOf(const std::shared_ptr<ui::View>& view) {
     for (const auto& part : view->subviews())
@@ -63,8 +53,8 @@ TEST_F(WallBudgetTest, SixtyPicturesAtTheSideCapStayWithinTheMemoryBudget) {
     window_->setRootViewController(root);
     Wall::registerClass();
 
-    std::ofstream("/proc/self/clear_refs") << "5";
-    double before = megabytes("VmRSS:");
+    testsupport::resetPeakMemory();
+    double before = testsupport::residentMegabytes();
     auto sdk = TolvekSDK::defaultSDK();
     ASSERT_TRUE(pump([&] { return resultLines() == 1; }, 100));
     EXPECT_EQ(images_.server().requestCount(), 62u);
@@ -83,10 +73,10 @@ TEST_F(WallBudgetTest, SixtyPicturesAtTheSideCapStayWithinTheMemoryBudget) {
             return tiles == 58 && pictureOf(pages[0]) && pictureOf(pages[1]);
         },
         100));
-    double grown = megabytes("VmHWM:") - before;
-    EXPECT_LT(grown, 200) << "peak " << megabytes("VmHWM:") << " MB";
+    double grown = testsupport::peakMegabytes() - before;
+    EXPECT_LT(grown, 200) << "peak " << testsupport::peakMegabytes() << " MB";
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    EXPECT_LT(megabytes("VmHWM:"), 300);
+    EXPECT_LT(testsupport::peakMegabytes(), 300);
 #endif
 
     // A portrait tile on a 320-point screen at scale 2: one pixel per design
