@@ -65,20 +65,7 @@ void BM_WallOfLargePictures(benchmark::State& state) {
     StandInServers servers;
     auto& images = servers.imageHost();
     const std::string picture = ImageHostStandIn::png(4096, 4096, {90, 140, 220}, "BIG");
-    nlohmann::json list = nlohmann::json::array();
-    for (int i = 0; i < entries; ++i) {
-        std::string n = std::to_string(i);
-        int category = i < 2 ? 0 : 1 + i % 2;
-        nlohmann::json item = {{"showName", "App " + n},
-                               {"icon", images.serve("/icon-" + n + ".png", picture)},
-                               {"jumpUrl", "https://apps.example/" + n},
-                               {"category", category}};
-        if (category == 0) {
-            item["horizontalImage"] = images.serve("/h-" + n + ".png", picture);
-            item["verticalImage"] = images.serve("/v-" + n + ".png", picture);
-        }
-        list.push_back(item);
-    }
+    nlohmann::json list = images.recommendsOfOnePicture(entries, picture);
     servers.install();
     servers.sdkServer().succeed(SdkServerStandIn::kRecommends, list);
 

@@ -102,4 +102,22 @@ std::string ImageHostStandIn::png(int width, int height, Rgb color, const std::s
     return out;
 }
 
+nlohmann::json ImageHostStandIn::recommendsOfOnePicture(int entries, const std::string& picture) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < entries; ++i) {
+        std::string n = std::to_string(i);
+        int category = i < 2 ? 0 : 1 + i % 2;
+        nlohmann::json item = {{"showName", "App " + n},
+                               {"icon", serve("/icon-" + n + ".png", picture)},
+                               {"jumpUrl", "https://apps.example/" + n},
+                               {"category", category}};
+        if (category == 0) {
+            item["horizontalImage"] = serve("/h-" + n + ".png", picture);
+            item["verticalImage"] = serve("/v-" + n + ".png", picture);
+        }
+        list.push_back(item);
+    }
+    return list;
+}
+
 } // namespace testsupport

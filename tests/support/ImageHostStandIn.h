@@ -40,6 +40,10 @@ class ImageHostStandIn {
     // serves: two banners (category 0), four featured (1) and four popular
     // (2) apps, each with a jump URL of its own.
     nlohmann::json sampleRecommends();
+    // A cross-promotion list of `entries` apps whose pictures are all
+    // `picture`, each at an address of its own: two banners (category 0),
+    // the rest featured (1) and popular (2) in turn.
+    nlohmann::json recommendsOfOnePicture(int entries, const std::string& picture);
 
     // A PNG of one colour with a label in its middle.
     static std::string png(int width, int height, Rgb color, const std::string& label = "");

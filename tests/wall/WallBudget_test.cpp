@@ -33,20 +33,7 @@ class WallBudgetTest : public WallFixture {};
 // within budget all the way, and no picture is held larger than drawn.
 TEST_F(WallBudgetTest, SixtyPicturesAtTheSideCapStayWithinTheMemoryBudget) {
     const std::string big = ImageHostStandIn::png(4096, 4096, {90, 140, 220}, "BIG");
-    json list = json::array();
-    for (int i = 0; i < 60; ++i) {
-        std::string n = std::to_string(i);
-        int category = i < 2 ? 0 : 1 + i % 2;
-        json item = {{"showName", "App " + n},
-                     {"icon", images_.serve("/icon-" + n + ".png", big)},
-                     {"jumpUrl", "https://apps.example/" + n},
-                     {"category", category}};
-        if (category == 0) {
-            item["horizontalImage"] = images_.serve("/h-" + n + ".png", big);
-            item["verticalImage"] = images_.serve("/v-" + n + ".png", big);
-        }
-        list.push_back(item);
-    }
+    json list = images_.recommendsOfOnePicture(60, big);
     server_.succeed(SdkServerStandIn::kReview, {{"isInReviewing", 0}});
     server_.succeed(SdkServerStandIn::kRecommends, list);
     auto root = std::make_shared<ui::ViewController>();
