@@ -1,5 +1,7 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/Utf8.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,28 +73,6 @@ void Log::announce(Level level, std::string_view text) {
 
 namespace {
 
-// Length of the UTF-8 character that starts at `i` and its code point;
-// 0 when the bytes there are no well-formed character.
-size_t utf8Character(std::string_view text, size_t i, char32_t& point) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char c = byte(i);
-    size_t length = c < 0x80             ? 1
-                    : (c & 0xE0) == 0xC0 ? 2
-                    : (c & 0xF0) == 0xE0 ? 3
-                    : (c & 0xF8) == 0xF0 ? 4
-                                         : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    point = length == 1 ? c : c & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        point = (point << 6) | (byte(i + k) & 0x3F);
-    }
-    // Overlong forms, surrogates and points past U+10FFFF are no characters.
-    static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < least[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) return 0;
-    return length;
-}
-
 // Characters that steer a terminal or reorder the text around them:
 // C0 and C1 controls, DEL, and the bidirectional embeddings, overrides
 // and isolates.
@@ -109,7 +89,7 @@ std::string Log::safeText(std::string_view text, size_t maxBytes) {
     size_t i = 0;
     while (i < text.size()) {
         char32_t point = 0;
-        size_t used = utf8Character(text, i, point);
+        size_t used = Utf8::characterAt(text, i, point);
         std::string piece;
         if (used == 0) {
             // A byte that starts no character (a C1 control in an 8-bit terminal, say).

@@ -13,8 +13,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
-#include <tuple>
 
 namespace core {
 
@@ -50,17 +48,10 @@ std::map<std::string, Loaded>& loadedFiles() {
     return *files;
 }
 
-// Says once per file and state that a settings file is left out, so that
-// a broken file is noticed instead of silently ignored.
-void reportRefused(const std::filesystem::path& path, const Stamp& stamp, const std::string& why) {
-    static std::mutex mutex;
-    static auto* reported = new std::set<std::tuple<std::string, std::string, off_t, time_t, long>>();
-    {
-        std::lock_guard lock(mutex);
-        if (!reported->emplace(path.string(), why, stamp.size, stamp.modified.tv_sec, stamp.modified.tv_nsec)
-                 .second)
-            return;
-    }
+// Says that a settings file is left out, so that a broken file is noticed
+// instead of silently ignored. Called once per state of the file: a refused
+// state is remembered like a read one.
+void reportRefused(const std::filesystem::path& path, const std::string& why) {
     Log::announce(Log::Level::Warn, "settings: " + Log::safeText(path.string()) + " is not a JSON object (" +
                                         why + "); its values are not used");
 }
@@ -93,7 +84,7 @@ std::shared_ptr<const nlohmann::json> valuesOf(const std::filesystem::path& path
         else if (doc)
             why = "not an object";
     }
-    if (!values) reportRefused(path, stamp, why);
+    if (!values) reportRefused(path, why);
     std::lock_guard lock(loadedMutex);
     loadedFiles()[path.string()] = Loaded{stamp, values};
     return values;

@@ -2,26 +2,12 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Queue.h"
-#include "platform/core/Settings.h"
 #include "platform/services/FeedbackScreen.h"
 #include "platform/services/StandInLog.h"
 #include "platform/services/StandInSetting.h"
 #include "platform/ui/NavigationController.h"
 
 namespace services {
-
-namespace {
-
-// The setting that makes every post fail, for trying the failure by hand.
-bool postsSetToFail() {
-    auto value = core::Settings::get("feedback.postFails");
-    if (!value) return false;
-    if (value->is_boolean()) return value->get<bool>();
-    if (value->is_number()) return value->get<double>() != 0;
-    return value->is_string() && (*value == "true" || *value == "1" || *value == "yes");
-}
-
-} // namespace
 
 FeedbackService& FeedbackService::shared() {
     static FeedbackService service;
@@ -107,7 +93,8 @@ bool FeedbackService::isFeedbackLogEnabled() const {
 
 std::optional<FeedbackError> FeedbackService::postResult() const {
     if (postErrorSet_) return postError_;
-    if (postsSetToFail()) return FeedbackError{-1, "feedback posts are set to fail (feedback.postFails)"};
+    if (StandInSetting::boolean("feedback.postFails").value_or(false))
+        return FeedbackError{-1, "feedback posts are set to fail (feedback.postFails)"};
     return std::nullopt;
 }
 

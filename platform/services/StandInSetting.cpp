@@ -3,6 +3,8 @@
 #include "platform/core/Json.h"
 #include "platform/core/Settings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -26,6 +28,28 @@ std::optional<int> StandInSetting::integer(const std::string& key) {
     }
     if (n < INT_MIN || n > INT_MAX) return std::nullopt;
     return static_cast<int>(n);
+}
+
+std::optional<double> StandInSetting::number(const std::string& key) {
+    auto value = core::Settings::get(key);
+    if (!value) return std::nullopt;
+    if (value->is_number()) return value->get<double>();
+    if (!value->is_string()) return std::nullopt;
+    const std::string text = value->get<std::string>();
+    char* end = nullptr;
+    double d = std::strtod(text.c_str(), &end);
+    return end != text.c_str() ? std::optional<double>(d) : std::nullopt;
+}
+
+std::optional<bool> StandInSetting::boolean(const std::string& key) {
+    auto value = core::Settings::get(key);
+    if (!value) return std::nullopt;
+    if (value->is_boolean()) return value->get<bool>();
+    if (value->is_number()) return value->get<double>() != 0;
+    if (!value->is_string()) return std::nullopt;
+    std::string text = value->get<std::string>();
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text == "true" || text == "yes" || text == "1";
 }
 
 std::optional<std::string> StandInSetting::text(const std::string& key) {

@@ -15,6 +15,11 @@ class StandInSetting {
   public:
     // A whole number in the range of int, or a text holding only one; nullopt otherwise.
     static std::optional<int> integer(const std::string& key);
+    // A number, or a text starting with one; nullopt otherwise.
+    static std::optional<double> number(const std::string& key);
+    // A boolean, a number (not 0: true) or a text: "true", "yes" or "1" in
+    // any case are true, any other text false; nullopt when none is set.
+    static std::optional<bool> boolean(const std::string& key);
     // A text (a number as its text); nullopt otherwise.
     static std::optional<std::string> text(const std::string& key);
     // A JSON object, or a text holding one; nullopt otherwise.

@@ -1,41 +1,15 @@
 #include "platform/services/VideoAdStandIn.h"
 
 #include "platform/core/Queue.h"
-#include "platform/core/Settings.h"
 #include "platform/services/StandInLog.h"
+#include "platform/services/StandInSetting.h"
 #include "platform/services/StandInVideoView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace services {
-namespace {
-
-std::optional<double> numberSetting(const std::string& key) {
-    auto value = core::Settings::get(key);
-    if (!value) return std::nullopt;
-    if (value->is_number()) return value->get<double>();
-    if (!value->is_string()) return std::nullopt;
-    const std::string text = value->get<std::string>();
-    char* end = nullptr;
-    double d = std::strtod(text.c_str(), &end);
-    return end != text.c_str() ? std::optional<double>(d) : std::nullopt;
-}
-
-std::optional<bool> boolSetting(const std::string& key) {
-    auto value = core::Settings::get(key);
-    if (!value) return std::nullopt;
-    if (value->is_boolean()) return value->get<bool>();
-    if (value->is_number()) return value->get<double>() != 0;
-    if (!value->is_string()) return std::nullopt;
-    std::string text = value->get<std::string>();
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text == "true" || text == "yes" || text == "1";
-}
-
-} // namespace
 
 VideoAdStandIn::VideoAdStandIn(std::string prefix, std::string network)
     : prefix_(std::move(prefix)), network_(std::move(network)) {}
@@ -56,13 +30,13 @@ void VideoAdStandIn::setVideoSeconds(std::optional<double> seconds) {
 }
 
 double VideoAdStandIn::fillRate() const {
-    return std::clamp(fill_ ? *fill_ : numberSetting(prefix_ + ".fill").value_or(1.0), 0.0, 1.0);
+    return std::clamp(fill_ ? *fill_ : StandInSetting::number(prefix_ + ".fill").value_or(1.0), 0.0, 1.0);
 }
 bool VideoAdStandIn::skips() const {
-    return skips_ ? *skips_ : boolSetting(prefix_ + ".skip").value_or(false);
+    return skips_ ? *skips_ : StandInSetting::boolean(prefix_ + ".skip").value_or(false);
 }
 double VideoAdStandIn::videoSeconds() const {
-    return std::max(0.0, seconds_ ? *seconds_ : numberSetting(prefix_ + ".seconds").value_or(5.0));
+    return std::max(0.0, seconds_ ? *seconds_ : StandInSetting::number(prefix_ + ".seconds").value_or(5.0));
 }
 
 std::shared_ptr<StandInVideoView> VideoAdStandIn::shownVideo() const {

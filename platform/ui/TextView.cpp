@@ -1,12 +1,12 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/ui/LayoutValues.h"
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace ui {
 
@@ -24,33 +24,12 @@ bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 character at `i`, 0 when it is not one.
-size_t characterAt(const std::string& s, size_t i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80                  ? 1
-               : (c >= 0xC2 && c < 0xE0) ? 2
-               : (c >= 0xE0 && c < 0xF0) ? 3
-               : (c >= 0xF0 && c < 0xF5) ? 4
-                                         : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    uint32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
-    for (size_t k = 1; k < n; ++k) {
-        auto b = static_cast<unsigned char>(s[i + k]);
-        if (!isContinuation(b)) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    // Overlong forms, UTF-16 surrogates and values past Unicode are not text.
-    static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
-    return n;
-}
-
 // Typed text as the view keeps it: line ends as "\n", no other control
 // characters, no broken UTF-8.
 std::string cleanTyped(const std::string& s) {
     std::string out;
     for (size_t i = 0; i < s.size();) {
-        size_t n = characterAt(s, i);
+        size_t n = core::Utf8::characterAt(s, i);
         if (n == 0) {
             ++i;
             continue;

@@ -4,7 +4,6 @@
 
 #include "TolvekSDK/TolvekSDKServerCenter.h"
 #include "TolvekSDK/TolvekSDKVideoExtend.h"
-#include "app/ShareReward.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/AnalyticsService.h"
@@ -36,7 +35,6 @@ class LaterRun : public AppBoot {
         servers_.install(); // in place of the fixture's own stand-ins
         services::AnalyticsService::shared().reset();
         core::UrlOpener::shared().setInstalledSchemes({});
-        shareRewardArmed = false; // a share in an earlier test of this process armed it
         auto& defaults = core::UserDefaults::standardUserDefaults();
         defaults.setFloat("AppVersion", 3);
         defaults.setDate("goodAssessTime", kStartTime - 100);
