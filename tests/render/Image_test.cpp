@@ -23,18 +23,7 @@ using ui::Image;
 
 namespace {
 
-const Px kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
-
-std::string jpeg(int w, int h) {
-    std::vector<uint8_t> rgb(size_t(w) * h * 3, 200);
-    std::string out;
-    stbi_write_jpg_to_func(
-        [](void* c, void* d, int n) {
-            static_cast<std::string*>(c)->append(static_cast<char*>(d), size_t(n));
-        },
-        &out, w, h, 3, rgb.data(), 90);
-    return out;
-}
+const Px kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGrey{200, 200, 200, 255};
 
 // A JPEG of w x h pixels coloured by `at` (stb's writer: baseline, 4:2:0).
 std::string jpeg(int w, int h, const std::function<Px(int, int)>& at) {
@@ -99,7 +88,7 @@ class ImageTest : public ::testing::Test {
 TEST_F(ImageTest, DecodesFilesWithSizeInPointsByScale) {
     put(home.path() / "plain.png", testimages::solidPng(40, 20, kRed));
     put(home.path() / "retina@2x.png", testimages::solidPng(40, 20, kRed));
-    put(home.path() / "photo.jpg", jpeg(30, 16));
+    put(home.path() / "photo.jpg", jpeg(30, 16, [](int, int) { return kGrey; }));
     put(home.path() / "broken.png", "not a picture");
     struct Case {
         const char* file;
@@ -134,7 +123,7 @@ TEST_F(ImageTest, NamedImagesComeFromTheBundleAtTheManifestScale) {
     put(bundle / "face.png", testimages::solidPng(40, 40, kRed));
     put(bundle / "button.png", testimages::solidPng(10, 10, kRed));
     put(bundle / "button@2x.png", testimages::solidPng(20, 20, kBlue));
-    put(bundle / "cover.jpg", jpeg(8, 8));
+    put(bundle / "cover.jpg", jpeg(8, 8, [](int, int) { return kGrey; }));
     put(bundle / "Sub.bundle" / "close.png", testimages::solidPng(30, 30, kRed));
     put(bundle / "manifest.json",
         R"({"resources": {"Sub.bundle/close.png": {"kind": "image", "scale": 1}}})");
