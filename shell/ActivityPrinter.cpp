@@ -229,10 +229,12 @@ void ActivityPrinter::pollFolders() {
 void ActivityPrinter::pollFeedback() {
     auto posts = services::FeedbackService::shared().posts();
     if (posts.size() < feedbackPosts_) feedbackPosts_ = 0;
-    // The user's own words, quoted and escaped as JSON.
+    // The user's own words, quoted and escaped as JSON; what JSON lets through
+    // that steers a terminal (C1 controls, bidirectional overrides) escaped too.
     for (size_t i = feedbackPosts_; i < posts.size(); ++i)
         sink_(std::string(posts[i].failed ? "feedback post failed: " : "feedback posted: ") +
-              nlohmann::json(posts[i].text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+              safe(nlohmann::json(posts[i].text)
+                       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
     feedbackPosts_ = posts.size();
 }
 

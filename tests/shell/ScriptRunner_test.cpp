@@ -365,6 +365,7 @@ TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesSentMessagesAndFeedback) {
     services::FeedbackService::shared().post("k", "好用\n\"真的\"", {});
     services::FeedbackService::shared().setPostError(services::FeedbackError{-1, "offline"});
     services::FeedbackService::shared().post("k", "没发出去", {});
+    services::FeedbackService::shared().post("k", "\u202e\u0085反", {});
     printer.poll();
     printer.poll(); // nothing new the second time
     window->setRootViewController(std::make_shared<ui::ViewController>());
@@ -375,6 +376,7 @@ TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesSentMessagesAndFeedback) {
         // Stand-in calls are told as they are made.
         "service: Feedback post",
         "service: Feedback post",
+        "service: Feedback post",
         "screen shown: DemoScreen",
         "alert: 提示 - NoSupportWX [确定]",
         "dialog: 喜欢吗？ - 给个好评 [不, 好]",
@@ -382,6 +384,7 @@ TEST_F(ScriptRunnerTest, PrinterTellsAlertsSavedFilesSentMessagesAndFeedback) {
         "sent to WeChat: {\"scene\":0} (outbox " + (outbox / "wechat.jsonl").string() + ")",
         "feedback posted: \"好用\\n\\\"真的\\\"\"",
         "feedback post failed: \"没发出去\"",
+        "feedback post failed: \"\\u202e\\u0085反\"",
         "screen closed: DemoScreen",
         "screen shown: ViewController",
     };
