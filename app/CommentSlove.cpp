@@ -78,6 +78,17 @@ std::string gainMessage(int points) {
     return "恭喜你获得了" + std::to_string(points) + "积分!";
 }
 
+// An award due but refused because the balance is full is told, not
+// dropped without a word.
+bool refusedAsFull() {
+    if (!CommentSlove::isBalanceFull()) return false;
+    core::Log::warn("award refused: the balance is full");
+    CommentSlove::showGainCoinAlertAndCancelButtonAndOKButton(
+        core::Bundle::mainBundle().localizedString(CommentSlove::kBalanceFullText), std::nullopt,
+        std::string("确定"));
+    return true;
+}
+
 } // namespace
 
 int64_t CommentSlove::wholeSeconds(double secondsSince1970) {
@@ -106,10 +117,6 @@ bool CommentSlove::awardAllowed(const std::string& key, int points) {
                         core::Log::safeText(key) + "\"");
         return false;
     }
-    if (scroes() > kMaxBalance - 1) {
-        core::Log::warn("award refused: the balance is full");
-        return false;
-    }
     return true;
 }
 
@@ -133,12 +140,14 @@ void CommentSlove::sloveScroesWithCheckAndMarksAndTitle(const std::string& key, 
             return;
         }
     }
+    if (refusedAsFull()) return;
     giveAward(key, points);
 }
 
 void CommentSlove::sloveScroesWithAssessAndMarks(const std::string& key, int points) {
     if (!awardAllowed(key, points)) return;
     if (defaults().dateForKey(key)) return;
+    if (refusedAsFull()) return;
     giveAward(key, points);
 }
 
@@ -146,12 +155,14 @@ void CommentSlove::sloveScroesWithIsReachTimeAndMark(const std::string& key, int
     defaults().setDate("inSoftware", nowDate());
     int64_t away = storedSeconds("inSoftware") - storedSeconds("outSoftware");
     if (!pendingRewardScheme.empty()) {
-        if (ui::Application::shared().canOpenURL(pendingRewardScheme + "://"))
-            sloveScroesWithAssessAndMarks(key, points);
+        // The user may come back before the install is done: the offer's
+        // reward waits until its app is found (or another tap replaces it).
+        if (!ui::Application::shared().canOpenURL(pendingRewardScheme + "://")) return;
+        sloveScroesWithAssessAndMarks(key, points);
     } else if (away >= kRatingAwaySeconds) {
         sloveScroesWithAssessAndMarks(key, points);
     }
-    // Tested once, whatever the outcome.
+    // Decided: tested no more, whatever the outcome.
     pendingRewardScheme.clear();
     pendingRewardKey.clear();
 }
@@ -218,4 +229,17 @@ bool CommentSlove::isBigVersionUpdate() {
 
 float CommentSlove::scroes() {
     return defaults().floatForKey(kScroesKey);
+}
+
+int CommentSlove::pointsThatFit(int points) {
+    const double room = std::floor(kMaxBalance - double(scroes()));
+    return static_cast<int>(std::clamp(room, 0.0, double(std::max(points, 0))));
+}
+
+bool CommentSlove::isBalanceFull() {
+    return pointsThatFit(1) == 0;
+}
+
+bool CommentSlove::isOnceEverAwardOpen(const std::string& key) {
+    return isAwardKeyAllowed(key) && defaults().objectForKey(key).is_null();
 }

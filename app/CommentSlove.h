@@ -20,13 +20,15 @@ class CommentSlove {
 
     // The daily award: `points` under `key` unless `key` was awarded less
     // than 86401 s ago (then the alert "提示" with `title`, when not empty).
+    // An award that the full balance refuses says so in an alert (both kinds).
     static void sloveScroesWithCheckAndMarksAndTitle(const std::string& key, int points,
                                                      const std::string& title);
     // The once-ever award: `points` under `key` unless `key` was ever awarded.
     static void sloveScroesWithAssessAndMarks(const std::string& key, int points);
     // The pending-reward check on return to the app: the once-ever award when
     // the pending scheme opens, or, without a scheme, after 21 s or more
-    // away. The pending key and scheme are cleared in any case.
+    // away. A pending offer whose app is not installed yet stays pending for
+    // the next return; otherwise the pending key and scheme are cleared.
     static void sloveScroesWithIsReachTimeAndMark(const std::string& key, int points);
 
     // An alert titled "温馨提示" with the given buttons and no delegate.
@@ -58,6 +60,17 @@ class CommentSlove {
 
     // The balance ("adWallScroes", 0 when absent).
     static float scroes();
+    // What an award of `points` adds to the balance now: all of them, fewer
+    // near the top, none once it is full.
+    static int pointsThatFit(int points);
+    // Whether the balance takes no more points.
+    static bool isBalanceFull();
+    // Whether the once-ever award under `key` is still to be given: a key
+    // that may be an award key and holds nothing yet.
+    static bool isOnceEverAwardOpen(const std::string& key);
+    // The alert's text when an award is refused because the balance is full
+    // (a key of the localized strings).
+    static constexpr const char* kBalanceFullText = "你的积分已满，无法再获得积分!";
     // Whether `key` may be used as an award key: not empty, and not one of
     // the app's or the SDK's user-defaults keys, which an award would
     // overwrite. An award is also refused while its key holds anything but

@@ -139,11 +139,16 @@ void MoreViewController::viewDidUnload() {
 
 // ---- The balance row
 
+// The offers' scores follow the balance and the awards given, so they are
+// drawn again with it.
 void MoreViewController::updateAdViewScroes() {
     auto screen = liveScreen();
     if (!screen) return;
     screen->pointsRefreshed_ = true;
-    screen->mainTableView->reloadRowsAtIndexPaths({{kInfoSection, 1}}, ui::TableViewRowAnimation::None);
+    std::vector<ui::IndexPath> rows{{kInfoSection, 1}};
+    for (int row = 0; row < static_cast<int>(screen->resultArray.size()); ++row)
+        rows.push_back({kOfferSection, row});
+    screen->mainTableView->reloadRowsAtIndexPaths(rows, ui::TableViewRowAnimation::None);
 }
 
 std::string MoreViewController::pointsRowText() const {
@@ -295,36 +300,55 @@ void MoreViewController::openFeedback() {
     push(screen);
 }
 
-// Each tap decides the pending reward afresh: an offer that cannot award
-// (installed already, or not valid) clears one left by an earlier offer,
-// which the return must not give.
+// Each tap decides the pending reward afresh: only the offer tapped last
+// may earn, so a tap on an offer that cannot clears one an earlier offer
+// left. The install alert promises points only when its install earns them.
 void MoreViewController::openOffer(const OfferProduct& offer) {
+    PendingReward::set("", 0, "");
     auto probe = offer.installProbeURL();
     if (probe && ui::Application::shared().canOpenURL(*probe)) {
-        PendingReward::set("", 0, "");
         ui::AlertView::make("温馨提示", "你已经安装了!", {}, std::nullopt, {"确定"})->show();
         return;
     }
     productAdd = offer.downloadUrl;
-    if (auto points = offer.awardPoints()) {
-        PendingReward::set(offer.name, *points, offer.id);
-    } else {
-        PendingReward::set("", 0, "");
-        core::Log::warn("offer without a valid award: no pending reward");
+    if (!WebAddress::isWeb(productAdd)) {
+        tellPageNotOpened();
+        return;
     }
+    auto points = offer.awardPoints();
+    if (!points) {
+        openPage(productAdd); // a plain link: nothing to promise
+        return;
+    }
+    auto opensPage = std::static_pointer_cast<ui::AlertViewDelegate>(self());
+    if (CommentSlove::isBalanceFull()) {
+        ui::AlertView::make("温馨提示", localized(CommentSlove::kBalanceFullText), opensPage, std::nullopt,
+                            {"确定"})
+            ->show();
+        return;
+    }
+    PendingReward::set(offer.name, *points, offer.id);
     ui::AlertView::make("温馨提示", "安装完成后，再次进入应用即可获得积分奖励，若重复安装，不再提供奖励!",
-                        std::static_pointer_cast<ui::AlertViewDelegate>(self()), std::nullopt, {"确定"})
+                        opensPage, std::nullopt, {"确定"})
         ->show();
 }
 
 void MoreViewController::alertViewClickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
-    if (buttonIndex == 0) WebAddress::open(productAdd);
+    if (buttonIndex == 0) openPage(productAdd);
 }
 
 void MoreViewController::downLoadAppAction(ui::Control& sender) {
     int index = sender.tag();
     if (index >= 0 && index < static_cast<int>(resultArray.size()))
-        WebAddress::open(resultArray[size_t(index)].downloadUrl);
+        openPage(resultArray[size_t(index)].downloadUrl);
+}
+
+void MoreViewController::openPage(const std::string& url) {
+    if (!WebAddress::open(url)) tellPageNotOpened();
+}
+
+void MoreViewController::tellPageNotOpened() {
+    ui::AlertView::make("温馨提示", localized(kPageNotOpenedText), {}, std::nullopt, {"确定"})->show();
 }
 
 void MoreViewController::goBackAction() {

@@ -38,8 +38,8 @@ class MoreViewController : public ui::ViewController,
     MoreViewController();
 
     // Redraws the balance row of the More screen on screen, which then reads
-    // "当前积分:%.0f"; nothing while there is none. The points rules call it
-    // after every award.
+    // "当前积分:%.0f", and the offers' scores; nothing while there is none.
+    // The points rules call it after every award.
     static void updateAdViewScroes();
     // The More screen whose view is loaded and that still exists, if any.
     static std::shared_ptr<MoreViewController> liveScreen();
@@ -48,6 +48,9 @@ class MoreViewController : public ui::ViewController,
     void goBackAction();
     // Opens the download page of the offer whose index is the sender's tag.
     void downLoadAppAction(ui::Control& sender);
+    // The alert's text when an offer's page cannot be opened (a key of the
+    // localized strings).
+    static constexpr const char* kPageNotOpenedText = "无法打开下载页面!";
     // The analytics service's answer to the update check.
     void checkUpdates(const nlohmann::json& info);
 
@@ -98,6 +101,8 @@ class MoreViewController : public ui::ViewController,
     void rateApp();
     void openFeedback();
     void openOffer(const OfferProduct& offer);
+    void openPage(const std::string& url); // says so when it cannot
+    void tellPageNotOpened();
     void push(const std::shared_ptr<ui::ViewController>& screen);
 
     bool pointsRefreshed_ = false; // the balance row reads "当前积分:%.0f" since an award

@@ -46,7 +46,7 @@ OfferProduct OfferProduct::fromJson(const nlohmann::json& story) {
 }
 
 std::string OfferProduct::scoreText() const {
-    auto points = awardPoints();
+    auto points = pointsNow();
     return points ? "送" + std::to_string(*points) + "积分" : "";
 }
 
@@ -61,7 +61,16 @@ std::optional<int> OfferProduct::awardPoints() const {
     // An install page that cannot be opened leads to no install.
     if (!isOfferKeyAllowed(name) || !installProbeURL() || !WebAddress::isWeb(downloadUrl))
         return std::nullopt;
+    // Once ever per name: an install after the award earns nothing.
+    if (!CommentSlove::isOnceEverAwardOpen(name)) return std::nullopt;
     return PendingReward::pointsFromOutside(score);
+}
+
+std::optional<int> OfferProduct::pointsNow() const {
+    auto points = awardPoints();
+    if (!points) return std::nullopt;
+    int fit = CommentSlove::pointsThatFit(*points);
+    return fit > 0 ? std::optional<int>(fit) : std::nullopt;
 }
 
 bool OfferProduct::isOfferKeyAllowed(const std::string& name) {

@@ -23,17 +23,20 @@ struct OfferProduct {
     static std::vector<OfferProduct> listFromParam(const std::optional<std::string>& text);
     static OfferProduct fromJson(const nlohmann::json& story);
 
-    // "送%d积分" with the points its install earns; "" when it earns none,
-    // so that a row never promises what the return would not give.
+    // "送%d积分" with pointsNow(); "" when that is none, so that a row never
+    // promises what the return would not give.
     std::string scoreText() const;
     // The address whose opening proves the app is installed ("id://");
     // nullopt when "id" is not a plain URL scheme.
     std::optional<std::string> installProbeURL() const;
     // The points its install earns: the score's whole value, only when it
-    // is positive and in range, the name may serve as an award key, the
-    // install page is a web page and the install can be proved. nullopt: no
-    // reward.
+    // is positive and in range, the name may serve as an award key and has
+    // not earned yet, the install page is a web page and the install can be
+    // proved. nullopt: no reward.
     std::optional<int> awardPoints() const;
+    // What its install would add to the balance now: the award, fewer near
+    // the balance's top; nullopt when it earns nothing or the balance is full.
+    std::optional<int> pointsNow() const;
 
     // Whether an offer's name may be an award key: not one of the app's or
     // the SDK's own user-defaults keys, nor the key of another award.

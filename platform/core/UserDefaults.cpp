@@ -7,6 +7,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Plist.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -47,18 +48,55 @@ bool storable(const json& v, int depth = 0) {
     }
 }
 
-// The leading number of a text, as the phone reads it ("12abc" -> 12, "abc" -> 0).
-double leadingNumber(const std::string& text) {
-    const char* s = text.c_str();
-    char* end = nullptr;
-    double v = std::strtod(s, &end);
-    return end == s || !std::isfinite(v) ? 0.0 : v;
+size_t skipBlanks(const std::string& text, size_t i) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    return i;
 }
 
+size_t skipDigits(const std::string& text, size_t i) {
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    return i;
+}
+
+// The leading decimal number of a text, as the phone reads it ("12abc" -> 12,
+// "2.5e3x" -> 2500, "abc" -> 0). Hex, "inf" and "nan" are no numbers there,
+// and one past the double's range ("1e999") reads as 0.
+double leadingNumber(const std::string& text) {
+    size_t start = skipBlanks(text, 0), i = start;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t end = skipDigits(text, i);
+    bool digits = end > i;
+    if (end < text.size() && text[end] == '.') {
+        size_t fraction = skipDigits(text, end + 1);
+        digits = digits || fraction > end + 1;
+        end = fraction;
+    }
+    if (!digits) return 0.0;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        size_t e = end + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+        size_t exponent = skipDigits(text, e);
+        if (exponent > e) end = exponent;
+    }
+    double v = std::strtod(text.substr(start, end - start).c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// The leading whole number of a text, as the phone reads it ("12abc" -> 12,
+// "2.5e3" -> 2, "abc" -> 0), held within the integer's range.
+int64_t leadingInteger(const std::string& text) {
+    static_assert(sizeof(long long) == sizeof(int64_t));
+    return std::strtoll(text.c_str(), nullptr, 10); // base 10 only; clamps on overflow
+}
+
+// Toward zero, held within the integer's range (2^63 is the first double past it).
 int64_t truncated(double v) {
+    constexpr double kPast = 9223372036854775808.0;
     if (!std::isfinite(v)) return 0;
-    if (v >= 9.2e18) return std::numeric_limits<int64_t>::max();
-    if (v <= -9.2e18) return std::numeric_limits<int64_t>::min();
+    if (v >= kPast) return std::numeric_limits<int64_t>::max();
+    if (v <= -kPast) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(v);
 }
 
@@ -76,8 +114,12 @@ bool textIsTrue(const std::string& text) {
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
+// The JSON reader keeps every whole number from 0 up as unsigned, and
+// is_number_integer() holds for those too: they are asked for first, or one
+// past INT64_MAX would read as negative.
 std::optional<double> asNumber(const json& v) {
     if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
+    if (v.is_number_unsigned()) return static_cast<double>(v.get<uint64_t>());
     if (v.is_number_integer()) return static_cast<double>(v.get<int64_t>());
     if (v.is_number()) return v.get<double>();
     if (v.is_string()) return leadingNumber(v.get<std::string>());
@@ -156,19 +198,29 @@ json UserDefaults::objectForKey(const std::string& key) {
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) {
     auto v = objectForKey(key);
     if (v.is_string()) return v.get<std::string>();
+    if (v.is_boolean()) return v.get<bool>() ? "1" : "0";
     if (v.is_number()) return v.dump();
     return std::nullopt;
 }
 
 int64_t UserDefaults::integerForKey(const std::string& key) {
     auto v = objectForKey(key);
+    // Whole numbers exactly, beyond what a double holds; past INT64_MAX held there.
+    if (v.is_number_unsigned()) {
+        auto u = v.get<uint64_t>();
+        constexpr auto kMax = std::numeric_limits<int64_t>::max();
+        return u > uint64_t(kMax) ? kMax : int64_t(u);
+    }
     if (v.is_number_integer()) return v.get<int64_t>();
-    if (v.is_number_unsigned()) return truncated(static_cast<double>(v.get<uint64_t>()));
+    if (v.is_string()) return leadingInteger(v.get<std::string>());
     return truncated(asNumber(v).value_or(0.0));
 }
 
+// A number past the float's range reads as the largest float of its sign,
+// not as infinity.
 float UserDefaults::floatForKey(const std::string& key) {
-    return static_cast<float>(doubleForKey(key));
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(doubleForKey(key), -kMax, kMax));
 }
 
 double UserDefaults::doubleForKey(const std::string& key) {

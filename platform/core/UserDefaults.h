@@ -30,10 +30,15 @@ class UserDefaults {
     // a relaunch. For tests.
     static void resetForTesting();
 
-    nlohmann::json objectForKey(const std::string& key);             // null when missing
-    std::optional<std::string> stringForKey(const std::string& key); // texts; numbers as their text
-    int64_t integerForKey(const std::string& key); // numbers (truncated), booleans, leading digits of a text
-    float floatForKey(const std::string& key);     // numbers, booleans, a text's leading number
+    nlohmann::json objectForKey(const std::string& key); // null when missing
+    // Texts; numbers as their text, booleans as "1" and "0".
+    std::optional<std::string> stringForKey(const std::string& key);
+    // Numbers (toward zero), booleans, a text's leading digits; held within the range.
+    int64_t integerForKey(const std::string& key);
+    // Numbers, booleans, a text's leading decimal number; always finite: "inf",
+    // "nan" and texts past a double's range read 0, and a number past a
+    // float's range reads as the largest float of its sign.
+    float floatForKey(const std::string& key);
     double doubleForKey(const std::string& key);
     bool boolForKey(const std::string& key);                  // non-zero numbers; texts starting Y/y/T/t/1-9
     nlohmann::json arrayForKey(const std::string& key);       // null unless an array

@@ -1,10 +1,14 @@
 #include "platform/services/FeedbackScreen.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/components/ToastView.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace services {
 
@@ -15,8 +19,25 @@ FeedbackScreen::PostDidFinishHook& installedHook() {
     return hook;
 }
 
+// White space in the Unicode sense, and the format characters that draw
+// nothing (zero-width space and joiners, word joiner, byte order mark).
+constexpr char32_t kDrawsNothing[] = {0x0085, 0x00A0, 0x1680, 0x180E, 0x2028, 0x2029,
+                                      0x202F, 0x205F, 0x2060, 0x3000, 0xFEFF};
+
+bool drawsNothing(char32_t c) {
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || (c >= 0x2000 && c <= 0x200D)) return true;
+    return std::find(std::begin(kDrawsNothing), std::end(kDrawsNothing), c) != std::end(kDrawsNothing);
+}
+
+// A text the reader would see as empty. Bytes that are no UTF-8 count as text.
 bool isBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\n") == std::string::npos;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        size_t n = core::Utf8::characterAt(text, i, c);
+        if (n == 0 || !drawsNothing(c)) return false;
+        i += n;
+    }
+    return true;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <thread>
 
 using namespace core;
@@ -67,7 +69,11 @@ TEST_F(UserDefaultsTest, MissingKeysAndWrongTypesGiveTheDefaults) {
     EXPECT_FALSE(d.stringForKey("dict").has_value());
 }
 
+// Each stored shape, read back after a relaunch (the file's reader keeps
+// whole numbers from 0 up as unsigned).
 TEST_F(UserDefaultsTest, TextsAndNumbersConvertAsOnThePhone) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
     struct Case {
         json value;
         bool asBool;
@@ -75,22 +81,142 @@ TEST_F(UserDefaultsTest, TextsAndNumbersConvertAsOnThePhone) {
         double asDouble;
     };
     const Case cases[] = {
-        {"YES", true, 0, 0},    {"yes", true, 0, 0},   {"true", true, 0, 0},    {"NO", false, 0, 0},
-        {"false", false, 0, 0}, {"0", false, 0, 0},    {"007", true, 7, 7},     {" -3.9x", true, -3, -3.9},
-        {"", false, 0, 0},      {2.75, true, 2, 2.75}, {-0.0, false, 0, 0},     {0.5, true, 0, 0.5},
-        {true, true, 1, 1},     {false, false, 0, 0},  {"12abc", true, 12, 12}, {"9 lives", true, 9, 9},
+        {"YES", true, 0, 0},
+        {"yes", true, 0, 0},
+        {"true", true, 0, 0},
+        {"NO", false, 0, 0},
+        {"false", false, 0, 0},
+        {"0", false, 0, 0},
+        {"007", true, 7, 7},
+        {" -3.9x", true, -3, -3.9},
+        {"", false, 0, 0},
+        {2.75, true, 2, 2.75},
+        {-0.0, false, 0, 0},
+        {0.5, true, 0, 0.5},
+        {true, true, 1, 1},
+        {false, false, 0, 0},
+        {"12abc", true, 12, 12},
+        {"9 lives", true, 9, 9},
+        // Words and numbers past a double's range read 0, never NaN or infinity.
+        {"nan", false, 0, 0},
+        {"NaN", false, 0, 0},
+        {"inf", false, 0, 0},
+        {"-inf", false, 0, 0},
+        {"infinity", false, 0, 0},
+        {"1e999", true, 1, 0},
+        {"-1e999", true, -1, 0},
+        {"1e308", true, 1, 1e308},
+        {"1e-999", true, 1, 0},
+        // Decimal only, with an exponent; the integer stops at its digits.
+        {"1e3", true, 1, 1000},
+        {" 2.5e3x", true, 2, 2500},
+        {"1e", true, 1, 1},
+        {"1e+", true, 1, 1},
+        {".5", false, 0, 0.5},
+        {"-.5e1", false, 0, -5},
+        {"0x1A", false, 0, 0},
+        {"+", false, 0, 0},
+        {"-", false, 0, 0},
+        {".", false, 0, 0},
+        // Integers past the range are held at its ends; inside it, exact.
+        {"99999999999999999999", true, kMax, 1e20},
+        {"-99999999999999999999", true, kMin, -1e20},
+        {"12345678901234567", true, 12345678901234567, 12345678901234567.0},
+        {std::numeric_limits<uint64_t>::max(), true, kMax, 18446744073709551615.0},
+        {uint64_t(1) << 63, true, kMax, 9223372036854775808.0},
+        {kMax, true, kMax, 9223372036854775807.0},
+        {kMin, true, kMin, -9223372036854775808.0},
+        {9007199254740993, true, 9007199254740993, 9007199254740992.0},
+        {9.2e18, true, 9200000000000000000, 9.2e18},
+        {-9.2e18, true, -9200000000000000000, -9.2e18},
+        {1e300, true, kMax, 1e300},
+        {-1e300, true, kMin, -1e300},
     };
     auto& d = defaults();
     for (const auto& c : cases) {
-        d.setObject("k", c.value);
-        EXPECT_EQ(d.boolForKey("k"), c.asBool) << c.value;
-        EXPECT_EQ(d.integerForKey("k"), c.asInt) << c.value;
-        EXPECT_DOUBLE_EQ(d.doubleForKey("k"), c.asDouble) << c.value;
+        SCOPED_TRACE(c.value.dump());
+        ASSERT_TRUE(d.setObject("k", c.value));
+        relaunch();
+        EXPECT_EQ(d.boolForKey("k"), c.asBool);
+        EXPECT_EQ(d.integerForKey("k"), c.asInt);
+        EXPECT_DOUBLE_EQ(d.doubleForKey("k"), c.asDouble);
+        EXPECT_TRUE(std::isfinite(d.floatForKey("k")));
     }
     d.setInteger("n", 42);
     EXPECT_EQ(d.stringForKey("n"), "42");
     d.setObject("s", "3.0");
     EXPECT_EQ(d.floatForKey("s"), 3.0f);
+}
+
+// A float holds less than a double: past its range a number reads as the
+// largest float of its sign, never as infinity.
+TEST_F(UserDefaultsTest, FloatsStayFinite) {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    struct Case {
+        json value;
+        float asFloat;
+    };
+    const Case cases[] = {
+        {130.4, 130.4f},
+        {3.4e38, 3.4e38f},
+        {1e39, kLargest},
+        {-1e39, -kLargest},
+        {1e300, kLargest},
+        {"1e39", kLargest},
+        {"1e999", 0},
+        {"nan", 0},
+        {"-inf", 0},
+        {16777216, 16777216},
+        {std::numeric_limits<uint64_t>::max(), 1.8446744e19f},
+    };
+    auto& d = defaults();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        ASSERT_TRUE(d.setObject("adWallScroes", c.value));
+        relaunch();
+        EXPECT_EQ(d.floatForKey("adWallScroes"), c.asFloat);
+    }
+}
+
+// Texts, dates, lists and dictionaries read as their own type only; a
+// number is text only as its digits.
+TEST_F(UserDefaultsTest, EachReaderTakesOnlyItsOwnShape) {
+    struct Case {
+        json value;
+        std::optional<std::string> asString;
+        bool isArray, isDictionary;
+        std::optional<double> asDate;
+    };
+    const Case cases[] = {
+        {"你好", "你好", false, false, std::nullopt},
+        {"", "", false, false, std::nullopt},
+        {42, "42", false, false, std::nullopt},
+        {-7, "-7", false, false, std::nullopt},
+        {2.5, "2.5", false, false, std::nullopt},
+        {std::numeric_limits<uint64_t>::max(), "18446744073709551615", false, false, std::nullopt},
+        {true, "1", false, false, std::nullopt},
+        {false, "0", false, false, std::nullopt},
+        {json::array(), std::nullopt, true, false, std::nullopt},
+        {json::array({"a"}), std::nullopt, true, false, std::nullopt},
+        {json::object(), std::nullopt, false, true, std::nullopt},
+        {{{"$date", 1800000000.5}}, std::nullopt, false, false, 1800000000.5},
+        {{{"$date", 1800000000}}, std::nullopt, false, false, 1800000000.0},
+        {{{"$date", "2027-01-15"}}, std::nullopt, false, true, std::nullopt},
+        {{{"$date", true}}, std::nullopt, false, true, std::nullopt},
+        {{{"$date", 5}, {"x", 1}}, std::nullopt, false, true, std::nullopt},
+        {{{"$data", "AAE="}}, std::nullopt, false, false, std::nullopt},
+        {"1800000000", "1800000000", false, false, std::nullopt},
+    };
+    auto& d = defaults();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        ASSERT_TRUE(d.setObject("k", c.value));
+        relaunch();
+        EXPECT_EQ(d.stringForKey("k"), c.asString);
+        EXPECT_EQ(d.arrayForKey("k").is_array(), c.isArray);
+        EXPECT_EQ(d.dictionaryForKey("k").is_object(), c.isDictionary);
+        EXPECT_EQ(d.dateForKey("k"), c.asDate);
+    }
 }
 
 TEST_F(UserDefaultsTest, RemovingAndRefusedValues) {

@@ -141,10 +141,34 @@ TEST_F(AwardsTest, TheBalanceStopsWhereAFloatStillHoldsEveryWholeNumber) {
     CommentSlove::sloveScroesWithAssessAndMarks("other offer", 50);
     expectGainAlert(1);
     EXPECT_EQ(balance(), float(max));
+}
+
+// A full balance refuses an award that is due, and says so: the key stays
+// free for later. An award that was not due stays as silent as ever.
+TEST_F(AwardsTest, AwardRefusedByAFullBalanceSaysSo) {
+    defaults().setFloat("adWallScroes", float(CommentSlove::kMaxBalance));
+    defaults().setDate("badAssessTime", now() - 600);
+    defaults().setDate("shareTime-QQ", now() - 600);
+    auto expectFullAlert = [&] {
+        auto alert = lastAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "温馨提示");
+        EXPECT_EQ(alert->message(), CommentSlove::kBalanceFullText);
+        ASSERT_EQ(alert->numberOfButtons(), 1);
+        EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+        alert->clickButtonAtIndex(0);
+    };
     CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-WX", 10, "");
+    expectFullAlert();
+    CommentSlove::sloveScroesWithAssessAndMarks("星际快跑", 50);
+    expectFullAlert();
+    CommentSlove::sloveScroesWithAssessAndMarks("badAssessTime", 20);
+    CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-QQ", 10, "");
     EXPECT_EQ(alertCount(), 0u);
     EXPECT_FALSE(defaults().dateForKey("shareTime-WX"));
-    EXPECT_EQ(balance(), float(max));
+    EXPECT_FALSE(defaults().dateForKey("星际快跑"));
+    EXPECT_EQ(balance(), float(CommentSlove::kMaxBalance));
+    EXPECT_EQ(refreshes, 0);
 }
 
 TEST(PendingRewardPoints, OutsidePointsAreUsedOnlyWhenPositiveAndWithinTheBalancesRange) {

@@ -135,19 +135,46 @@ TEST_F(FeedbackTest, ScreenHasATitleBarAndTheKeyboardAndLeadsBack) {
     EXPECT_FALSE(host->presentedViewController());
 }
 
-// An empty text, or blanks only, is named in a toast and not posted.
-TEST_F(FeedbackTest, EmptyTextIsNamedAndNotPosted) {
+// A text that reads as empty (white space of any kind only, or characters
+// that draw nothing) is named in a toast, not posted and earns nothing; a
+// real text with such spaces around it is posted and earns the award.
+TEST_F(FeedbackTest, BlankTextIsNamedAndNotPosted) {
     FeedbackPostHook::install();
     auto screen = openScreen();
-    for (const char* text : {"", " \n\t "}) {
+    const char* const blanks[] = {
+        "",
+        " \n\t ",
+        "\r\n\v\f",
+        "\u3000\u3000", // ideographic space
+        "\u00A0",       // no-break space
+        "\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A",
+        "\u2028\u2029",                   // line and paragraph separators
+        "\u0085",                         // next line
+        "\u1680\u202F\u205F",             // ogham, narrow no-break and mathematical spaces
+        "\u200B\u200C\u200D\u2060\uFEFF", // zero-width characters
+        " \u3000\t\u00A0\n\u2003\u200B ",
+    };
+    for (const char* text : blanks) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        size_t toldBefore = toasts().size();
         screen->setText(text);
         ASSERT_TRUE(driver.tapText("发送"));
         advance(0.1);
-        EXPECT_EQ(toasts().back(), FeedbackScreen::kEmptyTextToast) << '"' << text << '"';
+        ASSERT_EQ(toasts().size(), toldBefore + 1);
+        EXPECT_EQ(toasts().back(), FeedbackScreen::kEmptyTextToast);
+        EXPECT_TRUE(FeedbackService::shared().posts().empty());
     }
-    EXPECT_TRUE(FeedbackService::shared().posts().empty());
     EXPECT_FLOAT_EQ(balance(), 0);
     EXPECT_EQ(alertCount(), 0u);
+
+    const std::string real = "\u3000\u00A0 声音太小\u2003\n";
+    screen->setText(real);
+    ASSERT_TRUE(driver.tapText("发送"));
+    advance(0.1);
+    ASSERT_EQ(FeedbackService::shared().posts().size(), 1u);
+    EXPECT_EQ(FeedbackService::shared().posts()[0].text, real);
+    EXPECT_FLOAT_EQ(balance(), 20);
+    expectGainAlert(20);
 }
 
 // A user who leaves before the answer still earns the award for a post that

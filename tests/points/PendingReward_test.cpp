@@ -42,26 +42,33 @@ TEST_F(PendingRewardTest, RatingWithoutARecordedLeaveIsRewarded) {
     EXPECT_FLOAT_EQ(balance(), 100);
 }
 
-TEST_F(PendingRewardTest, OfferIsRewardedWhenItsSchemeOpensOnReturn) {
+// An offer's reward waits for its app: a return before the install is done
+// keeps it; the first return that finds the app gives it, once.
+TEST_F(PendingRewardTest, OfferIsRewardedWhenItsSchemeOpensOnAReturn) {
     auto& opener = core::UrlOpener::shared();
     PendingReward::set("Mojo", 50, "mojoapp");
     leaveFor(600);
     becomeActive();
     EXPECT_FLOAT_EQ(balance(), 0);
-    EXPECT_FALSE(PendingReward::isSet());
-    EXPECT_TRUE(pendingRewardScheme.empty());
+    EXPECT_EQ(alertCount(), 0u);
+    EXPECT_EQ(pendingRewardKey, "Mojo");
+    EXPECT_EQ(pendingRewardScheme, "mojoapp");
+    EXPECT_EQ(defaults().dateForKey("inSoftware"), now());
 
-    // Tapped again and installed this time: the time away does not matter.
-    PendingReward::set("Mojo", 50, "mojoapp");
+    // Installed by the next return: the time away does not matter.
     opener.addInstalledScheme("mojoapp");
     leaveFor(1);
     becomeActive();
     EXPECT_FLOAT_EQ(balance(), 50);
     expectGainAlert(50);
+    EXPECT_FALSE(PendingReward::isSet());
+    EXPECT_TRUE(pendingRewardScheme.empty());
 
     PendingReward::set("Mojo", 50, "mojoapp");
     becomeActive();
     EXPECT_FLOAT_EQ(balance(), 50);
+    EXPECT_EQ(alertCount(), 0u);
+    EXPECT_FALSE(PendingReward::isSet());
 }
 
 TEST_F(PendingRewardTest, OfferNamedLikeTheBalanceIsRefused) {

@@ -113,20 +113,25 @@ TEST_F(SideEndToEnd, OfferInstalledWhileAwayIsAwardedOnce) {
     EXPECT_FALSE(PendingReward::isSet());
 }
 
-// Returning without the app installed gives nothing and drops the reward;
-// tapping the offer again sets it again.
-TEST_F(SideEndToEnd, OfferNotInstalledOnReturnGivesNothing) {
+// Back before the install is done: nothing yet, and the reward waits; the
+// app installed by a later return earns the points the alert promised.
+TEST_F(SideEndToEnd, OfferInstalledAfterAnEarlyReturnStillEarns) {
     auto more = openMore();
     ASSERT_TRUE(more);
     ASSERT_TRUE(driver_.tapText("星际快跑"));
     ASSERT_TRUE(driver_.pressAlertButton("确定"));
     leaveAndReturn(30);
     EXPECT_EQ(CommentSlove::scroes(), 20);
-    EXPECT_FALSE(PendingReward::isSet());
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(pendingRewardKey, "星际快跑");
     EXPECT_EQ(pointsText(*more), "当前积分：20    ");
 
-    ASSERT_TRUE(driver_.tapText("星际快跑"));
-    EXPECT_EQ(pendingRewardKey, "星际快跑");
+    core::UrlOpener::shared().addInstalledScheme("starrun");
+    leaveAndReturn(30);
+    EXPECT_EQ(CommentSlove::scroes(), 70);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0]->message(), "恭喜你获得了50积分!");
+    EXPECT_FALSE(PendingReward::isSet());
 }
 
 // The share row, used once, turns each later successful WeChat send of the

@@ -56,6 +56,11 @@ class MoreTest : public SideTest {
         auto label = more->pointsLabel();
         return label ? label->text() : "<no label>";
     }
+    // Back in the app: what the application delegate does with a pending reward.
+    void returnToApp() {
+        if (PendingReward::isSet())
+            CommentSlove::sloveScroesWithIsReachTimeAndMark(pendingRewardKey, pendingRewardPoints);
+    }
     // Closes the award alert when one is up.
     void dismissAlerts() {
         while (auto alert = lastAlert())
