@@ -8,7 +8,9 @@
 #include "app/MainMenuViewController.h"
 #include "app/MainViewController.h"
 #include "app/PendingReward.h"
+#include "app/PendingSends.h"
 #include "app/SdkModules.h"
+#include "app/SendOutcome.h"
 #include "app/ShareReward.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ClassRegistry.h"
@@ -29,7 +31,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <vector>
 
 namespace {
@@ -62,21 +63,6 @@ std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-// A text read as an integer the way a text's intValue reads: blanks, an
-// optional sign, the leading digits; 0 when there are none; held within int.
-int intValue(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        value = std::min<long long>(value * 10 + (text[i] - '0'), static_cast<long long>(INT_MAX) + 1);
-    value = negative ? -value : value;
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 // A reply field as text ("%@" of a number is its text; anything else empty).
@@ -257,6 +243,8 @@ void AppDelegate::viewContent(const services::MessengerRequest& request) {
 }
 
 void AppDelegate::onMessengerResponse(const services::MessengerResponse& response) {
+    // What waited for this send's answer (the recent list) goes first.
+    PendingSends::answered(response);
     if (response.messenger == services::Messenger::QQ)
         qqResponse(response);
     else if (response.kind == services::MessengerResponse::Kind::SendMessage)
@@ -264,7 +252,8 @@ void AppDelegate::onMessengerResponse(const services::MessengerResponse& respons
 }
 
 void AppDelegate::weChatResponse(const services::MessengerResponse& response) {
-    if (response.errCode == 0) {
+    const auto outcome = SendOutcome::of(response);
+    if (outcome == SendOutcome::Kind::Sent) {
         if (shareRewardArmed) {
             CommentSlove::sloveScroesWithCheckAndMarksAndTitle("shareTime-WX", 10, "");
             CommentSlove::showStatue();
@@ -272,7 +261,7 @@ void AppDelegate::weChatResponse(const services::MessengerResponse& response) {
             showLaunchInterstitial();
         }
         toast("发送成功");
-    } else if (response.errCode == -2) {
+    } else if (outcome == SendOutcome::Kind::Cancelled) {
         if (shareRewardArmed) CommentSlove::showStatue();
         toast("取消发送");
     } else {
@@ -281,11 +270,12 @@ void AppDelegate::weChatResponse(const services::MessengerResponse& response) {
 }
 
 void AppDelegate::qqResponse(const services::MessengerResponse& response) {
-    const int result = intValue(response.result);
-    if (result == 0) {
+    // A result that is no number is no success: the message may not have gone.
+    const auto outcome = SendOutcome::of(response);
+    if (outcome == SendOutcome::Kind::Sent) {
         showLaunchInterstitial();
         toast("发送成功!");
-    } else if (result == -4) {
+    } else if (outcome == SendOutcome::Kind::Cancelled) {
         toast("取消发送!");
     } else {
         toast("发送失败!");

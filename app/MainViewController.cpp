@@ -368,9 +368,12 @@ void MainViewController::longPress(ui::GestureRecognizer& recognizer) {
     switch (recognizer.state()) {
     case ui::GestureState::Began: {
         if (waitingForRecorder_) {
-            // A new start would be refused and the recording just made lost:
-            // that one is converted as usual and this press does nothing.
+            // The recorder is still closing the recording just made, which is
+            // then converted from its file: a new recording would write over
+            // that file before the conversion reads it. This press records
+            // nothing, and says why.
             ignoringPress_ = true;
+            toast("RecorderBusy", 1000);
             break;
         }
         stopPlayer();

@@ -185,7 +185,7 @@ class MainViewController : public ui::ViewController,
     std::function<void(MainViewController&)> afterStop_;
     bool waitingForRecorder_ = false;
     // The current press came while the recorder was closing the recording
-    // just made and is ignored.
+    // just made and records nothing (the user is told).
     bool ignoringPress_ = false;
     // The current press came while a dropped recording was being stopped;
     // it records once the recorder has closed that one.

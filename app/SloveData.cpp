@@ -1,5 +1,6 @@
 #include "app/SloveData.h"
 
+#include "app/PendingSends.h"
 #include "app/SloveRecord.h"
 #include "app/StringUtil.h"
 #include "app/VoiceIcon.h"
@@ -104,14 +105,12 @@ void SloveData::handleReply(const std::string& responseText, const std::string& 
         ui::ToastView::showTypedToast(localized("NoNetwork"), ui::ToastType::Warning);
         return;
     }
-    bool handed = false;
     if (name == "微信好友")
-        handed = sendWXAndFilePathAndImage(0, *url, imageName);
+        sendWX(0, *url, imageName, sent);
     else if (name == "微信朋友圈")
-        handed = sendWXAndFilePathAndImage(1, *url, imageName);
+        sendWX(1, *url, imageName, sent);
     else if (name == "QQ")
-        handed = sendToQQAndImageAndNeedAdd(*url, imageName, true);
-    if (handed && sent) sent();
+        sendQQ(*url, imageName, true, sent);
 }
 
 // The user gets one plain text; the reason, which names no server, goes to the log.
@@ -123,6 +122,17 @@ void SloveData::sendFailed(const std::string& description) {
 }
 
 bool SloveData::sendWXAndFilePathAndImage(int scene, const std::string& url, const std::string& imageName) {
+    return sendWX(scene, url, imageName, nullptr);
+}
+
+bool SloveData::sendToQQAndImageAndNeedAdd(const std::string& url, const std::string& imageName, bool add) {
+    return sendQQ(url, imageName, add, nullptr);
+}
+
+// Each message handed over waits for its answer, in order, even one that
+// nothing waits on: the messenger answers every send.
+bool SloveData::sendWX(int scene, const std::string& url, const std::string& imageName,
+                       std::function<void()> onSent) {
     if (!checkWX()) return false;
     services::WeChatMusicMessage message;
     message.title = "语音消息";
@@ -132,11 +142,13 @@ bool SloveData::sendWXAndFilePathAndImage(int scene, const std::string& url, con
     message.musicDataUrl = url;
     message.textOnly = false;
     message.scene = scene;
-    services::WeChatMessenger::shared().sendMusicMessage(message);
+    if (!services::WeChatMessenger::shared().sendMusicMessage(message)) return false;
+    PendingSends::handed(services::Messenger::WeChat, std::move(onSent));
     return true;
 }
 
-bool SloveData::sendToQQAndImageAndNeedAdd(const std::string& url, const std::string& imageName, bool add) {
+bool SloveData::sendQQ(const std::string& url, const std::string& imageName, bool add,
+                       std::function<void()> onSent) {
     if (!checkQQ()) return false;
     services::QQAudioMessage message;
     message.url = url;
@@ -144,7 +156,9 @@ bool SloveData::sendToQQAndImageAndNeedAdd(const std::string& url, const std::st
     message.description = localized("Sharedescription");
     if (auto file = VoiceIcon::file(imageName, add))
         message.previewImage = core::Files::read(*file).value_or("");
-    services::QQMessenger::shared().sendAudioMessage(message);
+    if (services::QQMessenger::shared().sendAudioMessage(message) != services::QQMessenger::kSent)
+        return false;
+    PendingSends::handed(services::Messenger::QQ, std::move(onSent));
     return true;
 }
 

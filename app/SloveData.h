@@ -20,8 +20,8 @@ class SloveData {
 
     // Encodes `path` to MP3 first when `needMp3`, posts it and, on a stored
     // file, sends its URL to `name` with `imageName`'s picture; `sent` runs
-    // once the message went to the messenger. Every outcome removes the
-    // activity indicator.
+    // once the messenger answers that the message went out (not on a cancel
+    // or a failure). Every outcome removes the activity indicator.
     static void uploadFileAndNameAndNeedMp3AndImageName(const std::string& path, const std::string& name,
                                                         bool needMp3, const std::string& imageName,
                                                         std::function<void()> sent = {});
@@ -53,6 +53,11 @@ class SloveData {
     static std::string authenticationCode(const std::string& deviceId);
 
   private:
+    // The sends; `onSent` waits for the messenger's answer of success.
+    static bool sendWX(int scene, const std::string& url, const std::string& imageName,
+                       std::function<void()> onSent);
+    static bool sendQQ(const std::string& url, const std::string& imageName, bool add,
+                       std::function<void()> onSent);
     static void handleReply(const std::string& responseText, const std::string& name,
                             const std::string& imageName, const std::function<void()>& sent);
 };

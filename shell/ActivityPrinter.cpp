@@ -208,7 +208,11 @@ void ActivityPrinter::pollAddresses() {
     if (requests.size() < addresses_) addresses_ = 0; // the record was cleared
     for (size_t i = addresses_; i < requests.size(); ++i) {
         const auto& r = requests[i];
-        sink_((!r.opened ? "cannot open: " : browser_ ? "open: " : "would open: ") + safe(r.url));
+        sink_(std::string(!r.opened    ? "cannot open: "
+                          : !browser_  ? "would open: "
+                          : r.handedOn ? "open: "
+                                       : "not opened (no browser to open it): ") +
+              safe(r.url));
     }
     addresses_ = requests.size();
 }

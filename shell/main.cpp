@@ -172,6 +172,10 @@ int main(int argc, char** argv) {
     // A run killed part way leaves its temporary files; this process holds the home now.
     for (const auto& folder : {core::Paths::documents(), core::Paths::library(), core::Paths::tmp()})
         core::TemporaryFiles::removeLeftBelow(folder);
+    // The messenger outbox beside the home, where the host and the messenger
+    // stand-ins write too.
+    core::TemporaryFiles::removeLeftByGoneBelow(
+        services::WeChatMessenger::shared().outboxPath().parent_path());
     useBundle(options);
     ui::Screen::main().setBounds(
         {0, 0, static_cast<double>(options.screenWidth), static_cast<double>(options.screenHeight)});

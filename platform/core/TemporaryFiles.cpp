@@ -3,6 +3,8 @@
 #include "platform/core/Log.h"
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -43,13 +45,27 @@ std::optional<long> TemporaryFiles::writerOf(std::string_view name) {
     return std::stol(std::string(pid));
 }
 
+bool TemporaryFiles::isRunning(long pid) {
+    if (pid <= 0 || pid != static_cast<pid_t>(pid)) return false;
+    // A process of another user answers "not permitted": it runs all the same.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 size_t TemporaryFiles::removeLeftBelow(const fs::path& folder) {
+    return removeBelow(folder, false);
+}
+
+size_t TemporaryFiles::removeLeftByGoneBelow(const fs::path& folder) {
+    return removeBelow(folder, true);
+}
+
+size_t TemporaryFiles::removeBelow(const fs::path& folder, bool onlyGone) {
     const long self = ::getpid();
     std::vector<fs::path> left;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         auto writer = writerOf(it->path().filename().string());
-        if (!writer || *writer == self) continue;
+        if (!writer || *writer == self || (onlyGone && isRunning(*writer))) continue;
         // Only files: a folder of that name is not one of ours.
         if (it->is_regular_file(ec) && !it->is_symlink(ec)) left.push_back(it->path());
     }

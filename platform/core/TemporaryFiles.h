@@ -23,6 +23,14 @@ class TemporaryFiles {
     // depth, following no link; the caller holds the home, so their writers
     // are gone. Returns how many were removed.
     static size_t removeLeftBelow(const std::filesystem::path& folder);
+    // The same for a folder the home's lock does not cover: only the
+    // temporaries of writers that no longer run are removed.
+    static size_t removeLeftByGoneBelow(const std::filesystem::path& folder);
+    // Whether a process of that id runs.
+    static bool isRunning(long pid);
+
+  private:
+    static size_t removeBelow(const std::filesystem::path& folder, bool onlyGone);
 };
 
 } // namespace core

@@ -63,12 +63,18 @@ bool UrlOpener::canOpenURL(const std::string& url) const {
 bool UrlOpener::openURL(const std::string& url) {
     bool can = canOpenURL(url);
     Handler handler;
+    size_t index = 0;
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back({url, can});
+        index = requests_.size();
+        requests_.push_back({url, can, false});
         if (can) handler = handler_;
     }
-    if (handler) handler(url);
+    if (handler && handler(url)) {
+        std::lock_guard lock(mutex_);
+        // The record may have been cleared meanwhile.
+        if (index < requests_.size() && requests_[index].url == url) requests_[index].handedOn = true;
+    }
     return can;
 }
 
@@ -108,7 +114,7 @@ void UrlOpener::clearRequests() {
 UrlOpener::Handler UrlOpener::desktopOpener() {
     return [](const std::string& url) {
         auto scheme = schemeOf(url);
-        if (!scheme || !isWeb(*scheme)) return;
+        if (!scheme || !isWeb(*scheme)) return false;
         std::string program = "xdg-open";
         std::string arg = url;
         char* argv[] = {program.data(), arg.data(), nullptr};
@@ -116,13 +122,14 @@ UrlOpener::Handler UrlOpener::desktopOpener() {
         if (int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); error != 0) {
             Log::warn(std::string(error == ENOENT ? "xdg-open is missing" : "xdg-open does not start") +
                       ", so the address is not opened: " + Log::safeText(url));
-            return;
+            return false;
         }
         // Reap the child without holding up the caller.
         std::thread([pid] {
             int status = 0;
             ::waitpid(pid, &status, 0);
         }).detach();
+        return true;
     };
 }
 

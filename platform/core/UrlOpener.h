@@ -19,8 +19,11 @@ class UrlOpener {
     struct Request {
         std::string url;
         bool opened = false;
+        // A handler was there and took the URL on (the desktop's opener ran).
+        bool handedOn = false;
     };
-    using Handler = std::function<void(const std::string& url)>;
+    // True when the URL went on to what opens it.
+    using Handler = std::function<bool(const std::string& url)>;
 
     static UrlOpener& shared();
 
@@ -46,7 +49,8 @@ class UrlOpener {
     static std::optional<std::string> schemeOf(const std::string& url);
     // A handler that gives http(s) URLs to the desktop's "xdg-open" (started
     // directly with the URL as its one argument, no shell). Other schemes are
-    // ignored. When xdg-open is missing, the log says so.
+    // not taken. When xdg-open is missing, the log says so and the URL is not
+    // taken.
     static Handler desktopOpener();
 
   private:

@@ -17,10 +17,15 @@ void HttpUploadClient::postMultipartFile(Upload upload, Completion completion, F
     request.maxReplyBytes = upload.maxReplyBytes;
     core::Http::sendAsync(std::move(request), [completion = std::move(completion),
                                                failure = std::move(failure)](core::HttpResponse response) {
-        if (response.ok()) {
-            if (completion) completion(response.body);
-        } else if (failure) {
-            failure(response.message.empty() ? std::string("The request failed.") : response.message);
+        if (!response.ok()) {
+            if (failure)
+                failure(response.message.empty() ? std::string("The request failed.") : response.message);
+        } else if (response.status < 200 || response.status > 299) {
+            // The server did not take the file, whatever its body says.
+            if (failure)
+                failure("The server answered with HTTP status " + std::to_string(response.status) + ".");
+        } else if (completion) {
+            completion(response.body);
         }
     });
 }

@@ -24,9 +24,10 @@ class HttpUploadClient {
         double timeout = 120;
         size_t maxReplyBytes = 64 * 1024;
     };
-    // Any reply of the server, whatever its status.
+    // A reply of the server with a 2xx status.
     using Completion = std::function<void(const std::string& responseText)>;
-    // No reply: refused, timed out, too large, unreadable file, bad URL.
+    // No reply (refused, timed out, too large, unreadable file, bad URL) or
+    // a reply with any other status.
     using Failure = std::function<void(const std::string& description)>;
 
     static void postMultipartFile(Upload upload, Completion completion, Failure failure);

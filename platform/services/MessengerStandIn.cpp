@@ -47,9 +47,15 @@ std::string MessengerStandIn::appId() const {
     return appId_;
 }
 
+std::filesystem::path MessengerStandIn::outboxFolderOf(const std::filesystem::path& home) {
+    // "/a/home/" names the same home as "/a/home".
+    auto folder = home.has_filename() ? home : home.parent_path();
+    return folder.parent_path() / "messenger-outbox" / folder.filename();
+}
+
 std::filesystem::path MessengerStandIn::outboxPath() const {
     std::lock_guard lock(mutex_);
-    auto folder = outbox_.empty() ? core::Paths::home().parent_path() / "messenger-outbox" : outbox_;
+    auto folder = outbox_.empty() ? outboxFolderOf(core::Paths::home()) : outbox_;
     return folder / outboxFile_;
 }
 
@@ -62,13 +68,19 @@ MessengerStandIn::Refusal MessengerStandIn::checkSend(const std::string& call) {
     return Refusal::None;
 }
 
-void MessengerStandIn::deliver(const nlohmann::json& message, const std::string& answerUrl,
+void MessengerStandIn::deliver(const nlohmann::json& message, bool sent, const std::string& answerUrl,
                                const std::string& failedUrl) {
-    // The outbox is a JSON-lines file, rewritten whole on each send.
+    // The outbox is a JSON-lines file, rewritten whole on each send: one
+    // writer at a time, so that no send loses another's line. Only the
+    // process holding the home writes in its outbox.
     auto path = outboxPath();
-    std::string text = core::Files::read(path).value_or("") + core::Json::write(message) + "\n";
-    bool written = core::Files::createFolder(path.parent_path()) && core::Files::writeAtomic(path, text);
-    if (!written) note("outbox not written: " + path.string());
+    bool written = !sent;
+    if (sent) {
+        std::lock_guard lock(outboxMutex_);
+        std::string text = core::Files::read(path).value_or("") + core::Json::write(message) + "\n";
+        written = core::Files::createFolder(path.parent_path()) && core::Files::writeAtomic(path, text);
+    }
+    if (!written) record("outbox not written: " + path.string());
     std::string url = written ? answerUrl : failedUrl;
     double delay = 0;
     {

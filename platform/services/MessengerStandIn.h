@@ -34,8 +34,10 @@ class MessengerStandIn {
     // How the answer URL reaches the app; by default the application receives it.
     void setUrlOpenHook(UrlOpenHook hook);
 
-    // What was asked.
+    // What was asked. The outbox is "messenger-outbox/HOME/" beside the home
+    // (HOME: the home folder's name), unless a folder was set.
     std::filesystem::path outboxPath() const;
+    static std::filesystem::path outboxFolderOf(const std::filesystem::path& home);
     std::vector<std::string> log() const;
     std::string appId() const;
     virtual std::string urlScheme() const = 0;
@@ -52,10 +54,12 @@ class MessengerStandIn {
     void record(const std::string& call);
     // Logs the send call and says why the client refuses it now, if it does.
     Refusal checkSend(const std::string& call);
-    // Appends the message to the outbox and, after the answer delay, opens
-    // `answerUrl` in the app; `failedUrl` instead when the outbox could not
-    // be written, as the message then never left.
-    void deliver(const nlohmann::json& message, const std::string& answerUrl, const std::string& failedUrl);
+    // After the answer delay, opens `answerUrl` in the app. A message the
+    // answer tells as `sent` is first appended to the outbox, and answered
+    // with `failedUrl` instead when the outbox could not be written, as it
+    // then never left; a cancelled or failed one leaves the outbox as it was.
+    void deliver(const nlohmann::json& message, bool sent, const std::string& answerUrl,
+                 const std::string& failedUrl);
     // Logs the call; the URL when it is one of ours (our scheme, registered).
     std::optional<MessengerUrl> ownUrl(const std::string& text);
     // Back to the defaults (the messenger's own state is its to clear).
@@ -65,6 +69,8 @@ class MessengerStandIn {
     mutable std::mutex mutex_;
 
   private:
+    // Held while the outbox file is read, appended to and written back.
+    std::mutex outboxMutex_;
     void answer(const std::string& url);
     // Logs a call; the caller holds mutex_.
     void note(const std::string& call);

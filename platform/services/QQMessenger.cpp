@@ -5,6 +5,21 @@
 
 namespace services {
 
+namespace {
+
+// Whether a result text tells the message as sent: the number 0, blanks
+// around it allowed. Any other text is a cancel or a failure.
+bool isSent(const std::string& result) {
+    const auto first = result.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return false;
+    const auto last = result.find_last_not_of(" \t\r\n");
+    std::string number = result.substr(first, last - first + 1);
+    if (number[0] == '+' || number[0] == '-') number.erase(0, 1);
+    return !number.empty() && number.find_first_not_of('0') == std::string::npos;
+}
+
+} // namespace
+
 nlohmann::json QQAudioMessage::toJson() const {
     nlohmann::json preview = nullptr;
     if (!previewImage.empty())
@@ -48,7 +63,7 @@ int QQMessenger::sendAudioMessage(const QQAudioMessage& message) {
     auto answerUrl = [this](const std::string& text) {
         return MessengerUrl{urlScheme(), "response", {{"kind", "sendMessage"}, {"result", text}}}.text();
     };
-    deliver(message.toJson(), answerUrl(result), answerUrl(kFailedResult));
+    deliver(message.toJson(), isSent(result), answerUrl(result), answerUrl(kFailedResult));
     return kSent;
 }
 

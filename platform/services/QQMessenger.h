@@ -22,8 +22,8 @@ struct QQAudioMessage {
 };
 
 // Stand-in for the QQ app-to-app interface, the same shape as
-// WeChatMessenger: sends go to "qq.jsonl" in the outbox folder and the
-// answer comes back through the app's URL ("tencent" + app id).
+// WeChatMessenger: sends answered as sent go to "qq.jsonl" in the outbox
+// folder and the answer comes back through the app's URL ("tencent" + app id).
 class QQMessenger : public MessengerStandIn {
   public:
     // Immediate answers of sendAudioMessage.

@@ -13,7 +13,9 @@ namespace services {
 // also taken from a text that holds one.
 class StandInSetting {
   public:
-    // A whole number in the range of int, or a text holding only one; nullopt otherwise.
+    // A whole number in the range of int, or a text holding only one; nullopt
+    // otherwise, and a value that is set but is no such number is named on
+    // stderr (once).
     static std::optional<int> integer(const std::string& key);
     // A number, or a text starting with one; nullopt otherwise.
     static std::optional<double> number(const std::string& key);

@@ -1,5 +1,6 @@
 #include "platform/services/WeChatMessenger.h"
 
+#include "platform/core/Settings.h"
 #include "platform/services/MessengerUrl.h"
 #include "platform/services/StandInSetting.h"
 #include "platform/ui/Image.h"
@@ -14,6 +15,24 @@ MessengerRequest::Kind requestKind(const std::string& text) {
     if (text == "getMessage") return MessengerRequest::Kind::GetMessage;
     if (text == "showMessage") return MessengerRequest::Kind::ShowMessage;
     return MessengerRequest::Kind::Other;
+}
+
+// An error code as the messenger writes it: an optional minus and digits
+// within int. Anything else is no code the app knows: a failure.
+int errCodeOf(const std::string& text) {
+    size_t digits = text.rfind('-', 0) == 0 ? 1 : 0;
+    if (text.size() == digits || text.size() - digits > 9) return WeChatMessenger::kFailed;
+    for (size_t i = digits; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return WeChatMessenger::kFailed;
+    return std::atoi(text.c_str());
+}
+
+// The answer the setting "wechat.result" chooses: 0 (sent) when it is not
+// set; a value that is no whole number is named on stderr and answered as a
+// failure, never as sent.
+int configuredResult() {
+    if (!core::Settings::get("wechat.result")) return 0;
+    return StandInSetting::integer("wechat.result").value_or(WeChatMessenger::kFailed);
 }
 
 } // namespace
@@ -58,7 +77,7 @@ bool WeChatMessenger::sendMusicMessage(const WeChatMusicMessage& message) {
         sent_.push_back(message);
         chosen = resultCode_;
     }
-    int code = chosen ? *chosen : StandInSetting::integer("wechat.result").value_or(0);
+    int code = chosen ? *chosen : configuredResult();
     auto answerUrl = [this](int errCode) {
         return MessengerUrl{urlScheme(),
                             "response",
@@ -67,7 +86,7 @@ bool WeChatMessenger::sendMusicMessage(const WeChatMusicMessage& message) {
                              {"errStr", errCode == 0 ? "" : "failed"}}}
             .text();
     };
-    deliver(message.toJson(), answerUrl(code), answerUrl(kFailed));
+    deliver(message.toJson(), code == 0, answerUrl(code), answerUrl(kFailed));
     return true;
 }
 
@@ -80,7 +99,7 @@ bool WeChatMessenger::routeOpenURL(const std::string& text, MessengerDelegate* d
         response.messenger = Messenger::WeChat;
         response.kind = url->value("kind") == "sendMessage" ? MessengerResponse::Kind::SendMessage
                                                             : MessengerResponse::Kind::Other;
-        response.errCode = std::atoi(url->value("errCode").c_str());
+        response.errCode = errCodeOf(url->value("errCode"));
         response.errStr = url->value("errStr");
         delegate->onMessengerResponse(response);
     } else if (url->host == "request") {

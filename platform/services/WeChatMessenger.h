@@ -29,8 +29,9 @@ struct WeChatMusicMessage {
     nlohmann::json toJson() const;
 };
 
-// Stand-in for the WeChat app-to-app interface. A send is written as one JSON
-// line to "wechat.jsonl" in the outbox folder; then, as the phone does, the
+// Stand-in for the WeChat app-to-app interface. A send answered as sent is
+// written as one JSON line to "wechat.jsonl" in the outbox folder (a cancelled
+// or failed one is not); then, as the phone does, the
 // messenger answers by opening the app's URL ("wx" + app id) with the result,
 // which the app hands back to `routeOpenURL`. Installed, supported and the
 // result of each send are configurable; nothing leaves the process.
@@ -47,7 +48,8 @@ class WeChatMessenger : public MessengerStandIn {
     bool routeOpenURL(const std::string& url, MessengerDelegate* delegate);
 
     // Error code of the answers to the next sends (0 sent, -2 cancelled, -1
-    // failed, ...). Until one is set, the setting "wechat.result", else 0.
+    // failed, ...). Until one is set, the setting "wechat.result", else 0; a
+    // setting that is no whole number answers as failed.
     void setResultCode(int code);
 
     std::vector<WeChatMusicMessage> sentMessages() const;

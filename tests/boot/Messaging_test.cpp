@@ -72,8 +72,12 @@ TEST_F(MessagingTest, SendResultsGiveToastsAdsAndTheShareAward) {
         {Messenger::QQ, 0, "0", 5000, false, 0, "发送成功!", true, 0},
         {Messenger::QQ, 0, "-4", 0, false, 0, "取消发送!", false, 0},
         {Messenger::QQ, 0, " -4 ", 0, false, 0, "取消发送!", false, 0},
-        {Messenger::QQ, 0, "", 0, false, 0, "发送成功!", true, 0},
-        {Messenger::QQ, 0, "abc", 0, false, 0, "发送成功!", true, 0},
+        {Messenger::QQ, 0, " 0\n", 0, false, 0, "发送成功!", true, 0},
+        // A result that is no number is none of QQ's codes: not a success.
+        {Messenger::QQ, 0, "", 0, false, 0, "发送失败!", false, 0},
+        {Messenger::QQ, 0, "abc", 0, false, 0, "发送失败!", false, 0},
+        {Messenger::QQ, 0, "0abc", 0, false, 0, "发送失败!", false, 0},
+        {Messenger::QQ, 0, "-", 0, false, 0, "发送失败!", false, 0},
         {Messenger::QQ, 0, "3", 0, false, 0, "发送失败!", false, 0},
         {Messenger::QQ, 0, "-99999999999", 0, false, 0, "发送失败!", false, 0},
     };

@@ -10,6 +10,7 @@
 #include "app/CommentSlove.h"
 #include "app/FunnySoundViewController.h"
 #include "app/MoreViewController.h"
+#include "app/RecentVoices.h"
 #include "app/ShareReward.h"
 #include "app/VideoUnlockCounter.h"
 #include "platform/core/Http.h"
@@ -18,8 +19,10 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/FeedbackService.h"
+#include "platform/services/QQMessenger.h"
 #include "platform/services/ShareSheetService.h"
 #include "platform/services/StandInVideoView.h"
+#include "platform/services/WeChatMessenger.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -29,6 +32,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ScriptParser.h"
 #include "shell/ScriptRunner.h"
+#include "tests/support/MessengerOutbox.h"
 #include "tests/support/ScreenshotFolder.h"
 #include "tools/standins/StandInServers.h"
 
@@ -266,28 +270,38 @@ TEST_F(EndToEnd, TheSdksToastsSayWhyNoVideoPlays) {
 
 // A script chooses what the messengers answer; a cancel or a failure comes
 // back through the app's own URL routing to its toast, and only a success
-// asks for a full-screen ad.
+// asks for a full-screen ad, reaches the outbox and puts the voice on the
+// recent list.
 TEST_F(EndToEnd, ScriptedMessengerAnswersEndInTheAppsToasts) {
     struct Case {
         std::string answer, button, toast;
-        bool ad;
+        bool sent;
     };
     const Case cases[] = {
         {"answer wechat -2", "image:WX_friend_btn1", "取消发送", false},
         {"answer wechat -1", "image:WX_friend_btn1", "发送失败", false},
-        {"answer wechat 0", "image:WX_friend_btn1", "发送成功", true},
         {"answer qq \"-4\"", "image:QQ01", "取消发送!", false},
         {"answer qq \"-1\"", "image:QQ01", "发送失败!", false},
+        {"answer qq \"abc\"", "image:QQ01", "发送失败!", false},
+        {"answer wechat 0", "image:WX_friend_btn1", "发送成功", true},
+    };
+    auto outbox = [] {
+        return testsupport::outboxLines(services::WeChatMessenger::shared().outboxPath()).size() +
+               testsupport::outboxLines(services::QQMessenger::shared().outboxPath()).size();
     };
     ASSERT_TRUE(play("tap action:FunnyVelnoritAction:\nwait 2\n"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         size_t before = standInCalls().size();
+        const size_t messages = outbox();
+        const auto recent = RecentVoices::load();
         ASSERT_TRUE(play(c.answer + "\ntap action:show\nwait 1\ntap " + c.button +
                          "\nwait 3\nexpect-toast \"" + c.toast + "\"\n"));
         auto calls = standInCalls(before);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "AdMediation showMediationInterstitial YES"),
-                  c.ad ? 1 : 0);
+                  c.sent ? 1 : 0);
+        EXPECT_EQ(outbox(), messages + (c.sent ? 1 : 0));
+        EXPECT_EQ(RecentVoices::load().size(), recent.size() + (c.sent ? 1 : 0));
     }
 }
 

@@ -239,6 +239,8 @@ TEST_F(LibraryTest, ASendMenuStaysOpenWhileItsRowIsRedrawn) {
     ASSERT_TRUE(driver.tap(menu->itemButtons()[1]));
     ASSERT_TRUE(runUntil([this] { return !hudShown(); }));
     ASSERT_EQ(wechatOutbox().size(), 1u);
+    advance(1.0); // WeChat answers: sent
+    ASSERT_EQ(RecentVoices::load().size(), 1u);
     EXPECT_EQ(RecentVoices::load()[0]["name"], packVoices(1)[0]["name"]);
 
     ASSERT_TRUE(driver.tap(contentCell(*screen, 0)->shareBtn));
@@ -432,6 +434,7 @@ TEST_F(LibraryTest, SendingFromTheRecentListRedrawsIt) {
     ASSERT_TRUE(driver.tap(cell->alradiaMenu()->itemButtons()[1]));
     ASSERT_TRUE(runUntil([this] { return !hudShown(); }));
     ASSERT_EQ(wechatOutbox().size(), 1u);
+    advance(1.0); // WeChat answers: sent
 
     EXPECT_EQ(contentCell(*screen, 0)->titleLabel->text(), b["name"]);
     ASSERT_TRUE(driver.tap(contentCell(*screen, 0)->deleteBtn));
@@ -467,6 +470,77 @@ TEST_F(LibraryTest, AVoiceNotSentStaysOutOfTheRecentList) {
         EXPECT_EQ(RecentVoices::load(), json::array());
         EXPECT_EQ(screen->useArr(), json::array());
     }
+}
+
+// A voice heads the recent list only once its messenger answers that it was
+// sent: a cancelled send, a failed one and an answer that is no code of the
+// messenger's leave the list as it was.
+TEST_F(LibraryTest, AVoiceJoinsTheRecentListOnlyWhenTheMessengerAnswersSent) {
+    auto screen = open();
+    struct Case {
+        const char* why;
+        size_t item; // 0 QQ, 1 WeChat chat, 2 WeChat Moments
+        int weChatCode;
+        const char* qqResult;
+        bool joins;
+    } cases[] = {
+        {"WeChat cancelled", 1, -2, "", false}, {"WeChat failed", 2, -1, "", false},
+        {"QQ cancelled", 0, 0, "-4", false},    {"QQ answer no number", 0, 0, "abc", false},
+        {"QQ failed", 0, 0, "7", false},        {"WeChat sent", 1, 0, "", true},
+        {"QQ sent", 0, 0, "0", true},
+    };
+    for (size_t row = 0; row < std::size(cases); ++row) {
+        const auto& c = cases[row];
+        SCOPED_TRACE(c.why);
+        wechat().setResultCode(c.weChatCode);
+        qq().setResult(c.qqResult);
+        const json before = RecentVoices::load();
+        const size_t voice = row % packVoices(1).size();
+        auto cell = contentCell(*screen, int(voice));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(driver.tap(cell->shareBtn));
+        advance(0.5);
+        ASSERT_TRUE(cell->alradiaMenu()->isOpen());
+        const size_t handed = wechat().sentMessages().size() + qq().sentMessages().size();
+        const size_t sent = wechatOutbox().size() + qqOutbox().size();
+        ASSERT_TRUE(driver.tap(cell->alradiaMenu()->itemButtons()[c.item]));
+        ASSERT_TRUE(runUntil([this] { return !hudShown(); }));
+        // Handed to the messenger, not yet answered.
+        EXPECT_EQ(wechat().sentMessages().size() + qq().sentMessages().size(), handed + 1);
+        EXPECT_EQ(RecentVoices::load(), before);
+        advance(1.0);
+        // Only a message answered as sent reached the outbox.
+        EXPECT_EQ(wechatOutbox().size() + qqOutbox().size(), sent + (c.joins ? 1 : 0));
+        const json after = RecentVoices::load();
+        if (c.joins) {
+            ASSERT_EQ(after.size(), before.size() + 1);
+            EXPECT_EQ(after[0]["name"], packVoices(1)[voice]["name"]);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(screen->useArr(), after);
+    }
+}
+
+// Two sends whose answers are still to come: each answer settles its own
+// send, in the order they were made.
+TEST_F(LibraryTest, OverlappingSendsAreEachSettledByTheirOwnAnswer) {
+    auto screen = open();
+    const std::pair<int, int> sends[] = {{0, -2}, {1, 0}}; // row, WeChat's answer
+    for (const auto& [row, code] : sends) {
+        wechat().setResultCode(code);
+        auto cell = contentCell(*screen, row);
+        ASSERT_TRUE(driver.tap(cell->shareBtn));
+        advance(0.1);
+        ASSERT_TRUE(driver.tap(cell->alradiaMenu()->itemButtons()[1]));
+        ASSERT_TRUE(runUntil([this] { return !hudShown(); }));
+    }
+    EXPECT_EQ(wechat().sentMessages().size(), 2u);
+    EXPECT_EQ(RecentVoices::load(), json::array());
+    advance(1.0);
+    EXPECT_EQ(wechatOutbox().size(), 1u);
+    ASSERT_EQ(RecentVoices::load().size(), 1u);
+    EXPECT_EQ(RecentVoices::load()[0]["name"], packVoices(1)[1]["name"]);
 }
 
 // Rows past the play-state table count as idle, and short saved names are

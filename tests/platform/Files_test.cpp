@@ -137,4 +137,12 @@ TEST(FilesTest, KilledWriteLeavesATemporaryThatTheNextRunRemoves) {
         EXPECT_TRUE(Files::exists(Paths::documents() / name)) << name;
     EXPECT_TRUE(Files::exists(own));
     EXPECT_TRUE(Files::isFolder(Paths::documents() / "box.tmp-1-2"));
+
+    // Below a folder no home lock covers, a writer that still runs (process 1)
+    // keeps its temporary; the gone writer's goes.
+    ASSERT_TRUE(Files::writeAtomic(Paths::tmp() / "d.tmp-1-3", std::string("running")));
+    ASSERT_TRUE(Files::writeAtomic(file.parent_path() / names[1], std::string("gone")));
+    EXPECT_EQ(TemporaryFiles::removeLeftByGoneBelow(home.path()), 1u);
+    EXPECT_TRUE(Files::exists(Paths::tmp() / "d.tmp-1-3"));
+    EXPECT_FALSE(Files::exists(file.parent_path() / names[1]));
 }

@@ -42,7 +42,10 @@ TEST(UrlOpenerTest, CanOpenWebAddressesAndInstalledSchemesOnly) {
 TEST(UrlOpenerTest, OpenRecordsEveryRequestAndHandsOnlyOpenableOnes) {
     auto& opener = UrlOpener::shared();
     std::vector<std::string> handed;
-    opener.setHandler([&](const std::string& url) { handed.push_back(url); });
+    opener.setHandler([&](const std::string& url) {
+        handed.push_back(url);
+        return true;
+    });
     EXPECT_TRUE(opener.openURL("https://apps.example.com/app"));
     EXPECT_FALSE(opener.openURL("notinstalled://x"));
     EXPECT_FALSE(opener.openURL("no scheme"));
@@ -50,8 +53,15 @@ TEST(UrlOpenerTest, OpenRecordsEveryRequestAndHandsOnlyOpenableOnes) {
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].url, "https://apps.example.com/app");
     EXPECT_TRUE(requests[0].opened);
+    EXPECT_TRUE(requests[0].handedOn);
     EXPECT_FALSE(requests[1].opened);
+    EXPECT_FALSE(requests[1].handedOn);
     EXPECT_EQ(handed, std::vector<std::string>{"https://apps.example.com/app"});
+    // A handler that cannot take the address on (no desktop opener): openable, not handed on.
+    opener.setHandler([](const std::string&) { return false; });
+    EXPECT_TRUE(opener.openURL("https://apps.example.com/b"));
+    EXPECT_TRUE(opener.requests().back().opened);
+    EXPECT_FALSE(opener.requests().back().handedOn);
     opener.clearRequests();
     EXPECT_TRUE(opener.requests().empty());
     EXPECT_EQ(UrlOpener::schemeOf("Tencent1000000000://x"), "tencent1000000000");
@@ -72,7 +82,7 @@ TEST(UrlOpenerTest, TheDesktopOpenerGetsWebAddressesOnlyEachAsOneArgument) {
     auto open = UrlOpener::desktopOpener();
     for (const char* url : {"starrun://", "javascript:alert(1)", "file:///etc/passwd", "-x http://a.example/",
                             "https://a.example/a b;touch x"})
-        open(url);
+        EXPECT_EQ(open(url), std::string(url).starts_with("https:")) << url;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!Files::read(seen) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -80,8 +90,8 @@ TEST(UrlOpenerTest, TheDesktopOpenerGetsWebAddressesOnlyEachAsOneArgument) {
     EXPECT_EQ(Files::read(seen).value_or(""), "1|https://a.example/a b;touch x|");
 
     testsupport::LogCapture log;
-    setenv("PATH", tmp.path().c_str(), 1); // no xdg-open there
-    open("https://a.example/");
+    setenv("PATH", tmp.path().c_str(), 1);    // no xdg-open there
+    EXPECT_FALSE(open("https://a.example/")); // not taken on
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(log.linesFrom("xdg-open is missing").size(), 1u);
 }

@@ -273,8 +273,9 @@ TEST_F(ScreenTest, PressWhileADroppedRecordingStopsRecordsOnceTheRecorderClosed)
     EXPECT_EQ(screen->transformsStarted(), 1);
 }
 
-// A press while the recorder is still closing the last recording is ignored:
-// the recording just made is converted and played as usual.
+// A press while the recorder is still closing the last recording records
+// nothing and says why: the recording just made is converted and played as
+// usual.
 TEST_F(ScreenTest, PressWhileTheRecorderClosesKeepsTheRecordingJustMade) {
     driver.touchDown(screen->startRecordButton);
     advance(2.05);
@@ -282,11 +283,13 @@ TEST_F(ScreenTest, PressWhileTheRecorderClosesKeepsTheRecordingJustMade) {
     driver.touchDown(screen->startRecordButton);
     EXPECT_EQ(screen->startRecordButton->alpha(), 1);
     EXPECT_FALSE(screen->centerView->superview());
+    EXPECT_EQ(toasts(), std::vector<std::string>{localized("RecorderBusy")});
+    EXPECT_NE(localized("RecorderBusy"), "RecorderBusy");
     advance(1.5);
     driver.touchUp();
     waitForRecorder();
     settle();
-    EXPECT_TRUE(toasts().empty());
+    EXPECT_EQ(toasts(), std::vector<std::string>{localized("RecorderBusy")});
     EXPECT_EQ(screen->transformsStarted(), 1);
     EXPECT_NE(screen->recordURL(), "");
     ASSERT_FALSE(playedLabels().empty());

@@ -1,4 +1,5 @@
 #include "platform/services/StandInVideoView.h"
+#include "platform/services/VideoAdStandIn.h"
 #include "tests/sdkvideo/VideoFixture.h"
 #include <cstdlib>
 
@@ -134,4 +135,34 @@ TEST_F(VideoNetworksTest, SettingsGiveFillSkipAndLengthUnlessATestSetsThem) {
     unsetenv("VELNORIT_VIDEONETWORKA_FILL");
     unsetenv("VELNORIT_VIDEONETWORKB_SKIP");
     unsetenv("VELNORIT_VIDEONETWORKB_SECONDS");
+}
+
+namespace {
+
+// A network stand-in whose ad requests a test makes one by one.
+class DrawingNetwork : public services::VideoAdStandIn {
+  public:
+    DrawingNetwork() : VideoAdStandIn("drawingNetwork", "Drawing") {}
+    using VideoAdStandIn::requestAd;
+};
+
+} // namespace
+
+// A fill rate between 0 and 1 fills about that share of the requests. The
+// draws are seeded, so the counts are the same on every run; the band is
+// wide enough for any seed.
+TEST_F(VideoNetworksTest, AFillRateFillsAboutThatShareOfRequests) {
+    const int requests = 1000;
+    for (double rate : {0.25, 0.75}) {
+        SCOPED_TRACE(rate);
+        DrawingNetwork network;
+        network.setFillRate(rate);
+        network.setLoadDelay(0);
+        int filled = 0;
+        for (int i = 0; i < requests; ++i)
+            network.requestAd([&](bool f) { filled += f; }, false);
+        advance(0.1);
+        EXPECT_GT(filled, requests * (rate - 0.07));
+        EXPECT_LT(filled, requests * (rate + 0.07));
+    }
 }

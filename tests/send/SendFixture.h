@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PendingSends.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
@@ -24,14 +25,18 @@
 #include <vector>
 
 // Hands the messengers' answer URLs to them, as the application delegate
-// will, and keeps what they report.
+// will, and keeps what they report; an answer to a send settles the send
+// waiting for it, as in the app.
 class RoutingDelegate : public ui::ApplicationDelegate, public services::MessengerDelegate {
   public:
     bool applicationHandleOpenURL(const std::string& url) override {
         if (services::WeChatMessenger::shared().routeOpenURL(url, this)) return true;
         return services::QQMessenger::shared().routeOpenURL(url, this);
     }
-    void onMessengerResponse(const services::MessengerResponse& r) override { responses.push_back(r); }
+    void onMessengerResponse(const services::MessengerResponse& r) override {
+        PendingSends::answered(r);
+        responses.push_back(r);
+    }
     void onMessengerRequest(const services::MessengerRequest& r) override { requests.push_back(r); }
     std::vector<services::MessengerResponse> responses;
     std::vector<services::MessengerRequest> requests;

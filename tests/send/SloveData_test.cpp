@@ -120,7 +120,6 @@ TEST_F(SloveDataTest, ASavedRecordingGoesUnderItsOwnNameAndAnUnknownTargetGetsNo
 TEST_F(SloveDataTest, EveryReplyThatStoredNoUsableUrlGivesNoNetwork) {
     const std::vector<ScriptedReply> replies{
         ScriptedReply(200, "<html>busy</html>", "text/html"),
-        ScriptedReply(500, "Internal Server Error"),
         ScriptedReply::json("[\"SUCCESS\"]"),
         ScriptedReply::json(R"({"message":"FAIL","data":{"pathAbs":"http://x/a.mp3"}})"),
         ScriptedReply::json(R"({"message":"success","data":{"pathAbs":"http://x/a.mp3"}})"),
@@ -146,6 +145,38 @@ TEST_F(SloveDataTest, EveryReplyThatStoredNoUsableUrlGivesNoNetwork) {
     }
     EXPECT_EQ(server.uploads().size(), replies.size());
     EXPECT_EQ(messagesSent(), 0u);
+}
+
+// Only a 2xx status means the server stored the file: any other is a failed
+// upload, whatever its body says, and sends nothing.
+TEST_F(SloveDataTest, AnUploadAnsweredOutsideTheTwoHundredsFailsWhateverItsBodySays) {
+    const std::string stored = R"({"message":"SUCCESS","data":{"pathAbs":"http://files.example/a.mp3"}})";
+    const std::pair<int, bool> cases[] = {{500, false}, {503, false}, {404, false}, {403, false},
+                                          {300, false}, {200, true},  {201, true},  {299, true}};
+    std::string voice = writeVoice(core::Paths::caches() / "Recorders" / "upLoad.wav", 0.3);
+    for (const auto& [status, sends] : cases) {
+        SCOPED_TRACE(status);
+        server.script(ScriptedReply::json(stored, status));
+        testsupport::LogCapture log;
+        ui::ToastView::clearLog();
+        const size_t before = messagesSent();
+        upload(voice, "微信好友");
+        waitForOutcome();
+        EXPECT_EQ(messagesSent(), before + (sends ? 1 : 0));
+        EXPECT_TRUE(ui::ToastView::log().empty());
+        if (sends) {
+            EXPECT_FALSE(topAlert());
+            continue;
+        }
+        ASSERT_TRUE(topAlert());
+        EXPECT_EQ(topAlert()->message(), "发送失败，请稍后再试");
+        topAlert()->clickButtonAtIndex(0);
+        EXPECT_EQ(
+            log.linesFrom("upload failed: The server answered with HTTP status " + std::to_string(status))
+                .size(),
+            1u);
+    }
+    EXPECT_EQ(wechatOutbox().size(), 3u);
 }
 
 // A transport failure shows one plain text; its reason goes to the log

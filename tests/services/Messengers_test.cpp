@@ -79,17 +79,17 @@ TEST_F(MessengersTest, WeChatWritesTheMessageAndAnswersThroughTheAppUrl) {
         EXPECT_EQ(r.kind, MessengerResponse::Kind::SendMessage);
         EXPECT_EQ(r.errCode, code);
     }
+    // Only the message answered as sent went out.
     auto sent = lines(home.path() / "outbox" / "wechat.jsonl");
-    ASSERT_EQ(sent.size(), 3u);
+    ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["scene"], 0);
-    EXPECT_EQ(sent[1]["scene"], 1);
     EXPECT_EQ(sent[0]["title"], "语音消息");
     EXPECT_EQ(sent[0]["musicUrl"], "http://files.example/a.mp3");
     EXPECT_EQ(sent[0]["thumbnail"], (nlohmann::json{{"name", "thumb"}, {"width", 30}, {"height", 20}}));
 }
 
 TEST_F(MessengersTest, QQWritesTheMessageAndAnswersWithItsResultText) {
-    for (std::string result : {"0", "-4", "x"}) {
+    for (std::string result : {"-4", "0", "x", "", " 0 ", "00"}) {
         qq().setResult(result);
         services::QQAudioMessage m{"http://files.example/b.mp3", "t", "d", "PNGBYTES"};
         EXPECT_EQ(qq().sendAudioMessage(m), QQMessenger::kSent);
@@ -98,6 +98,7 @@ TEST_F(MessengersTest, QQWritesTheMessageAndAnswersWithItsResultText) {
         EXPECT_EQ(routing->responses.back().messenger, services::Messenger::QQ);
         EXPECT_EQ(routing->responses.back().result, result);
     }
+    // Only the messages answered as sent ("0", " 0 ", "00") went out.
     auto sent = lines(qq().outboxPath());
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0]["url"], "http://files.example/b.mp3");

@@ -4,11 +4,13 @@
 #include "platform/core/Paths.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/FeedbackService.h"
+#include "platform/services/MessengerUrl.h"
 #include "platform/services/QQMessenger.h"
 #include "platform/services/ShareSheetService.h"
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UiTest.h"
 
@@ -103,6 +105,44 @@ TEST_F(StandInAnswersTest, TheSettingsAnswerUntilAnAnswerIsSet) {
     EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->title(), "v2");
     analytics.setUpdateInfo({{"update", "NO"}});
     EXPECT_EQ(analytics.updateInfo()["update"], "NO");
+}
+
+// A WeChat result the host cannot read as a whole number is named on stderr
+// and answered as a failure, never as sent; so is an answer URL whose code is
+// no number.
+TEST_F(StandInAnswersTest, AWeChatResultThatIsNoNumberAnswersFailed) {
+    const std::pair<const char*, int> cases[] = {
+        {"cancel", WeChatMessenger::kFailed},
+        {"0x", WeChatMessenger::kFailed},
+        {"", WeChatMessenger::kFailed},
+        {"4294967296", WeChatMessenger::kFailed},
+        {"-2", -2},
+        {"0", 0},
+    };
+    for (const auto& [value, code] : cases) {
+        SCOPED_TRACE(value);
+        testsupport::LogCapture log;
+        setenv("VELNORIT_WECHAT_RESULT", value, 1);
+        EXPECT_EQ(weChatAnswer(), code);
+        EXPECT_EQ(log.linesFrom("settings: wechat.result").size(),
+                  code == WeChatMessenger::kFailed ? 1u : 0u);
+    }
+
+    const std::pair<const char*, int> urls[] = {{"cancel", WeChatMessenger::kFailed},
+                                                {"", WeChatMessenger::kFailed},
+                                                {"0abc", WeChatMessenger::kFailed},
+                                                {"99999999999", WeChatMessenger::kFailed},
+                                                {"-2", -2},
+                                                {"0", 0}};
+    for (const auto& [text, code] : urls) {
+        SCOPED_TRACE(text);
+        auto url =
+            MessengerUrl{"wx0123456789abcdef", "response", {{"kind", "sendMessage"}, {"errCode", text}}};
+        listener->responses.clear();
+        ASSERT_TRUE(WeChatMessenger::shared().routeOpenURL(url.text(), listener.get()));
+        ASSERT_EQ(listener->responses.size(), 1u);
+        EXPECT_EQ(listener->responses[0].errCode, code);
+    }
 }
 
 // The configured replies are new once per process, as the service's own are.

@@ -64,14 +64,22 @@ class HttpUploadClientTest : public ::testing::Test {
     std::optional<std::string> reply, failure;
 };
 
-TEST_F(HttpUploadClientTest, AnyReplyIsHandedOnAndAnOversizedOneFails) {
-    server.reply("/up", testsupport::ScriptedReply(404, "not here"));
+// A 2xx reply is handed on; any other status is a failed upload, whatever
+// its body says; so is a reply too large to take.
+TEST_F(HttpUploadClientTest, ATwoHundredsReplyIsHandedOnAndAnyOtherFails) {
+    server.reply("/up", testsupport::ScriptedReply(201, "stored"));
     post(uploadTo(server.baseUrl() + "/up"));
-    EXPECT_EQ(reply, "not here");
+    EXPECT_EQ(reply, "stored");
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].parts[0].fileName, "voice.mp3");
 
     reply.reset();
+    server.reply("/gone", testsupport::ScriptedReply(404, "SUCCESS"));
+    post(uploadTo(server.baseUrl() + "/gone"));
+    EXPECT_FALSE(reply);
+    EXPECT_EQ(failure, "The server answered with HTTP status 404.");
+
+    failure.reset();
     server.reply("/big", testsupport::ScriptedReply(200, std::string(100 * 1024, 'x')));
     post(uploadTo(server.baseUrl() + "/big"));
     EXPECT_FALSE(reply);

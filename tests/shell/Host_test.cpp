@@ -17,6 +17,9 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 
@@ -281,7 +284,7 @@ TEST_F(HostTest, TheLaunchOrderIsReadFromTheServiceCallFile) {
         ASSERT_EQ(r.status, 0) << r.err;
         std::vector<std::string> calls;
         std::istringstream in(
-            core::Files::read(root.path() / "messenger-outbox/service-calls.jsonl").value_or(""));
+            core::Files::read(root.path() / "messenger-outbox/home/service-calls.jsonl").value_or(""));
         for (std::string line; std::getline(in, line);) {
             auto call = nlohmann::json::parse(line);
             calls.push_back(call["service"].get<std::string>() + " " + call["call"].get<std::string>());
@@ -292,6 +295,73 @@ TEST_F(HostTest, TheLaunchOrderIsReadFromTheServiceCallFile) {
         EXPECT_EQ(std::count(calls.begin(), calls.end(), launch[0]), 1) << "run " << run;
         EXPECT_EQ(countLines(r.out, "service: " + launch[0]), 1u) << r.out;
     }
+}
+
+// Two hosts whose homes lie in one folder send at once: each keeps its own
+// outbox and service-call file beside its home, nothing one was told was sent
+// is lost, and each counts only its own messages.
+TEST_F(HostTest, TwoHostsInOneFolderSendingAtOnceKeepEveryMessage) {
+    StandInServers servers;
+    std::vector<std::string> env;
+    for (const auto& [name, value] : servers.environment())
+        env.push_back(name + "=" + value);
+    const int sends = 4;
+    std::string steps = kToTheHomeScreen + "tap action:FunnyVelnoritAction:\nwait 2\n";
+    // Each send is answered as sent and followed by a full-screen ad.
+    for (int i = 0; i < sends; ++i)
+        steps += "tap action:show\nwait 1\ntap image:WX_friend_btn1\nwait 3\ntap \"✕\"\n";
+    auto both = script("sends.script", steps);
+    std::vector<std::unique_ptr<ChildProcess>> runs;
+    for (const char* name : {"a", "b"})
+        runs.push_back(
+            std::make_unique<ChildProcess>(host({"--headless", "--fast", "--home",
+                                                 (root.path() / name).string(), "--script", both.string()}),
+                                           env));
+    for (auto& run : runs) {
+        auto r = run->wait(100);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(", " + std::to_string(sends) + " message(s) sent, "), std::string::npos)
+            << r.out;
+        EXPECT_EQ(countLines(r.out, "toast: 发送成功"), size_t(sends)) << r.out;
+    }
+    for (const char* name : {"a", "b"}) {
+        SCOPED_TRACE(name);
+        auto outbox = root.path() / "messenger-outbox" / name;
+        std::istringstream in(core::Files::read(outbox / "wechat.jsonl").value_or(""));
+        int lines = 0;
+        for (std::string line; std::getline(in, line); ++lines)
+            EXPECT_EQ(nlohmann::json::parse(line)["kind"], "music");
+        EXPECT_EQ(lines, sends);
+        auto calls = core::Files::read(outbox / "service-calls.jsonl").value_or("");
+        EXPECT_EQ(countLines(calls, R"({"call":"sendMusicMessage","service":"WeChat"})"), size_t(sends))
+            << calls;
+    }
+    EXPECT_FALSE(core::Files::exists(root.path() / "messenger-outbox" / "wechat.jsonl"));
+}
+
+// Temporaries that a killed host or messenger stand-in left in the home's
+// outbox go at the next start; those of a process still running stay.
+TEST_F(HostTest, TheStartRemovesTemporariesOfGoneWritersFromTheOutbox) {
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string running = std::to_string(::getpid());
+    auto outbox = root.path() / "messenger-outbox" / "home";
+    ASSERT_TRUE(core::Files::createFolder(outbox));
+    const std::vector<std::string> left = {"service-calls.jsonl.tmp-" + std::to_string(gone) + "-3",
+                                           "wechat.jsonl.tmp-" + std::to_string(gone) + "-0"};
+    const std::string kept = "qq.jsonl.tmp-" + running + "-1";
+    for (const auto& name : left)
+        ASSERT_TRUE(core::Files::writeAtomic(outbox / name, std::string("cut")));
+    ASSERT_TRUE(core::Files::writeAtomic(outbox / kept, std::string("being written")));
+    auto r = ChildProcess::run(host({"--headless", "--fast", "--home", (root.path() / "home").string(),
+                                     "--script", script("short.script", "wait 1\n").string()}),
+                               60);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& name : left)
+        EXPECT_FALSE(core::Files::exists(outbox / name)) << name;
+    EXPECT_TRUE(core::Files::exists(outbox / kept));
+    EXPECT_TRUE(core::Files::exists(outbox / "service-calls.jsonl"));
 }
 
 // A home given as a relative path (option or environment) is made absolute

@@ -441,7 +441,13 @@ TEST_F(ScriptRunnerTest, PrinterTellsServiceCallsAddressesAndFullScreenAds) {
     ads.interstitialForAppKey("k");
     core::RunLoop::main().runOnce();
     ads.showMediationInterstitial("k", true);
+    // The desktop's opener takes the first address; the second finds none
+    // (no xdg-open) and is told as not opened.
+    bool opener = true;
+    core::UrlOpener::shared().setHandler([&](const std::string&) { return opener; });
     core::UrlOpener::shared().openURL("https://apps.example/update");
+    opener = false;
+    core::UrlOpener::shared().openURL("https://apps.example/page");
     core::UrlOpener::shared().openURL("starrun://");
     printer.poll();
     printer.poll(); // nothing new the second time
@@ -453,6 +459,7 @@ TEST_F(ScriptRunnerTest, PrinterTellsServiceCallsAddressesAndFullScreenAds) {
         "screen shown: DemoScreen",
         "full-screen ad shown",
         "open: https://apps.example/update",
+        "not opened (no browser to open it): https://apps.example/page",
         "cannot open: starrun://",
     };
     EXPECT_EQ(lines, expected);

@@ -7,6 +7,7 @@
 #include "app/CommentSlove.h"
 #include "app/FileManagerInstance.h"
 #include "app/FunnySoundViewController.h"
+#include "app/PendingSends.h"
 #include "app/ShareReward.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ClassRegistry.h"
@@ -104,6 +105,7 @@ void resetAppAndSdk() {
     TolvekSDKVideoExtend::resetForTesting();
     FunnySoundViewController::resetForTesting();
     CommentSlove::setUpdateScroesHandler(nullptr);
+    PendingSends::resetForTesting();
     shareRewardArmed = false;
 }
 

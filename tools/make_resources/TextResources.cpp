@@ -39,6 +39,7 @@ std::string localizableStrings() {
                      {"NoOver01s", "录音时间太短啦，至少说1秒"},
                      {"NoClickToStop", "正在录音，松开手指结束"},
                      {"IsTurning", "正在变声..."},
+                     {"RecorderBusy", "上一段录音还在保存，请稍后再按"},
                      // Sending
                      {"NoNetwork", "网络不给力，请稍后再试"},
                      {"AlertTitle", "提示"},
