@@ -76,6 +76,7 @@ struct LoneCase {
     const char* name;
     std::string text, firstLine; // the first line when simply broken
     ui::TextAlignment alignment = ui::TextAlignment::Left;
+    size_t fromEnd = 1; // which line would be alone, counted from the end
 };
 
 const LoneCase kLoneCases[] = {
@@ -87,6 +88,8 @@ const LoneCase kLoneCases[] = {
     {"latin words", "Pick the voice you like best: A", "Pick the voice you like best:"},
     {"mixed", "录音已保存为MP3格式，快去分享吧！", "录音已保存为MP3格式，快去分享"},
     {"second paragraph", "录音已保存\n快去分享给微信好友吧", "快去分享给微信好友"},
+    {"first paragraph", "今天的声音变得特别有趣\n快去分享给微信好友吧", "今天的声音变得特别有",
+     ui::TextAlignment::Left, 2},
     {"three lines", "好评立送积分，积分越多惊喜越多，快来参加吧", "好评立送积分，积分越"},
     {"narrow", "一二三四五六七八九十", "一二三"},
 };
@@ -100,12 +103,14 @@ TEST(LastLine, NeverHoldsOneCharacterAlone) {
         const auto style = wrapping(14, c.alignment);
         const double width = widthHolding(c.firstLine, style);
         const auto [plain, plainHeight] = plainlyBroken(c.text, style, width);
-        ASSERT_GT(plain.size(), 1u);
-        ASSERT_LE(characters(plain.back()), 1u) << plain.back(); // it would be alone
+        ASSERT_GT(plain.size(), c.fromEnd);
+        const std::string& alone = plain[plain.size() - c.fromEnd];
+        ASSERT_LE(characters(alone), 1u) << alone; // it would be alone
 
         const auto lines = TextLayout::lines(c.text, style, width);
         EXPECT_EQ(lines.size(), plain.size());
-        EXPECT_GE(characters(lines.back()), 2u) << lines.back();
+        for (const auto& line : lines)
+            EXPECT_GE(characters(line), 2u) << line;
         EXPECT_EQ(withoutBlanks(joined(lines)), withoutBlanks(c.text));
 
         const ui::Size measured = TextLayout::measure(c.text, style, width);
