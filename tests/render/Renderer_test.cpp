@@ -299,6 +299,39 @@ TEST_F(RendererTest, ChineseLabelLeavesDarkPixelsInsideItsFrameOnly) {
     EXPECT_GT(darkPixels(centred, {40, 40, 20, 24}), 20);
 }
 
+// Emoji sequences are drawn as one coloured picture each, as wide as a
+// single emoji, from the colour emoji font that scripts/install-deps puts
+// in (without it they fall back to a box per code point).
+TEST_F(RendererTest, EmojiSequencesAreDrawnAsOneColouredPicture) {
+    ui::TextStyle style;
+    style.font = ui::Font::system(17);
+    const double one = render::TextLayout::measure("\U0001F600", style).width;
+    const struct {
+        const char* name;
+        std::string text;
+        bool coloured = true; // else mostly grey
+    } cases[] = {
+        {"an emoji", "\U0001F600"},
+        {"a flag", "\U0001F1E8\U0001F1F3"},
+        {"a skin tone", "\U0001F44D\U0001F3FD"},
+        {"a joined sequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467", false},
+        {"a keycap", "1\uFE0F\u20E3", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(render::TextLayout::measure(c.text, style).width, one, 2);
+        auto label = View::make<ui::Label>({10, 10, 80, 30});
+        label->setText(c.text);
+        label->setFont(style.font);
+        root->addSubview(label);
+        if (c.coloured) {
+            EXPECT_GT(colouredPixels(Renderer::renderToSurface(root), {10, 10, 80, 30}), 100)
+                << "no colour emoji font? scripts/install-deps installs fonts-noto-color-emoji";
+        }
+        label->removeFromSuperview();
+    }
+}
+
 // A text taller than its label shows only the lines that fit, the last one
 // ending in "…", one paragraph or several: nothing above or below the label,
 // and the cut never splits a character, a flag or an emoji sequence.
