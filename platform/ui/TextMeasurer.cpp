@@ -19,6 +19,10 @@ const EstimatedTextMeasurer& estimate() {
     return measurer;
 }
 
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 } // namespace
 
 const TextMeasurer& TextMeasurer::current() {
@@ -35,12 +39,6 @@ size_t TextMeasurer::caretIndexAt(const std::string& text, const TextStyle& styl
                                   Point point) const {
     return estimate().caretIndexAt(text, style, width, point);
 }
-
-namespace {
-bool isContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-} // namespace
 
 size_t TextMeasurer::previousCaretPlace(const std::string& text, size_t index) const {
     index = std::min(index, text.size());
