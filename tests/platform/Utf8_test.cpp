@@ -48,7 +48,9 @@ TEST(Utf8, CharactersAreReadToTheEndsOfEachRangeAndNoFurther) {
     for (const auto& c : cases) {
         char32_t point = 0;
         EXPECT_EQ(core::Utf8::characterAt(c.bytes, 0, point), c.length) << c.name;
-        if (c.length > 0) EXPECT_EQ(point, c.point) << c.name;
+        if (c.length > 0) {
+            EXPECT_EQ(point, c.point) << c.name;
+        }
     }
 }
 
