@@ -74,11 +74,11 @@ void Log::announce(Level level, std::string_view text) {
 namespace {
 
 // Characters that steer a terminal or reorder the text around them:
-// C0 and C1 controls, DEL, and the bidirectional embeddings, overrides
-// and isolates.
+// C0 and C1 controls, DEL, and every bidirectional formatting character
+// (the marks, embeddings, overrides and isolates).
 bool isSteering(char32_t point) {
-    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || (point >= 0x202A && point <= 0x202E) ||
-           (point >= 0x2066 && point <= 0x2069);
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E ||
+           point == 0x200F || (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
 }
 
 } // namespace

@@ -27,9 +27,10 @@ class Log {
 
     // Text from outside the process (a server's message, a key from a reply)
     // made fit for one log line: control characters escaped ("\n", "\x1b",
-    // C1 controls and bidirectional overrides and isolates as "\u0085",
-    // "\u202e"), bytes that are no UTF-8 character as "\xff", cut to
-    // `maxBytes` at a character boundary with "..." after the cut.
+    // C1 controls and bidirectional marks, overrides and isolates as
+    // "\u0085", "\u200f", "\u202e"), bytes that are no UTF-8 character as
+    // "\xff", cut to `maxBytes` at a character boundary with "..." after
+    // the cut.
     static constexpr size_t kMaxOutsideBytes = 512;
     static std::string safeText(std::string_view text, size_t maxBytes = kMaxOutsideBytes);
 

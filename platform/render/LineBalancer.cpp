@@ -44,12 +44,17 @@ bool isClosing(gunichar c) {
 }
 
 // A line holding at most one character once the blanks and closing marks
-// at its end are set aside (a combining mark counts with its base).
-bool isLone(const char* text, const Line& line) {
+// at its end are set aside. A character is what the reader sees as one: a
+// letter with its marks, a flag, an emoji with its skin tone or a joined
+// sequence (each counted by its first code point).
+bool isLone(PangoLayout* l, const Line& line) {
+    const char* text = pango_layout_get_text(l);
+    int count = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(l, &count);
     std::vector<gunichar> chars;
-    for (const char* p = text + line.start; p < text + line.end(); p = g_utf8_next_char(p)) {
-        gunichar c = g_utf8_get_char(p);
-        if (!g_unichar_ismark(c)) chars.push_back(c);
+    long offset = g_utf8_pointer_to_offset(text, text + line.start);
+    for (const char* p = text + line.start; p < text + line.end(); p = g_utf8_next_char(p), ++offset) {
+        if (offset >= count || attrs[offset].is_cursor_position) chars.push_back(g_utf8_get_char(p));
     }
     while (!chars.empty() && isBlank(chars.back()))
         chars.pop_back();
@@ -60,12 +65,11 @@ bool isLone(const char* text, const Line& line) {
 
 // The index of each last line of a paragraph of several lines that is lone.
 std::vector<size_t> loneLines(PangoLayout* l) {
-    const char* text = pango_layout_get_text(l);
     auto lines = linesOf(l);
     std::vector<size_t> out;
     for (size_t i = 0; i < lines.size(); ++i) {
         bool last = i + 1 == lines.size() || lines[i + 1].paragraphStart;
-        if (last && !lines[i].paragraphStart && isLone(text, lines[i])) out.push_back(i);
+        if (last && !lines[i].paragraphStart && isLone(l, lines[i])) out.push_back(i);
     }
     return out;
 }

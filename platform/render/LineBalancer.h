@@ -8,12 +8,12 @@
 namespace render {
 
 // Keeps a wrapped paragraph from ending in a line that holds one character
-// alone (blanks and closing punctuation after it aside). Such a layout is set
-// again at the narrowest width that keeps its number of lines, a line ending
-// at a punctuation mark where one can; when no width does, one more
-// character moves down to the last line. The number of lines, and so the
-// text's height, never changes; a layout without a lone last character is
-// left as it is.
+// alone (blanks and closing punctuation after it aside; a flag or an emoji
+// sequence is one character). Such a layout is set again at the narrowest
+// width that keeps its number of lines, a line ending at a punctuation mark
+// where one can; when no width does, one more character moves down to the
+// last line. The number of lines, and so the text's height, never changes;
+// a layout without a lone last character is left as it is.
 class LineBalancer {
   public:
     // Re-breaks `layout` when one of its paragraphs ends in a lone character.

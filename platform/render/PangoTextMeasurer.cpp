@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace render {
 
@@ -18,6 +19,20 @@ LayoutPtr wrappedLayout(const std::string& text, const ui::TextStyle& style, dou
     ui::TextStyle s = style;
     s.numberOfLines = 0;
     return {TextLayout::createLayout(nullptr, text, s, std::max(1.0, width)), &g_object_unref};
+}
+
+// Where pango lets the caret stand in `text` (valid UTF-8): one flag per
+// character and one more for the end.
+std::vector<bool> caretPlaces(const std::string& text) {
+    const int characters = int(g_utf8_strlen(text.c_str(), gssize(text.size())));
+    std::vector<PangoLogAttr> attrs(size_t(characters) + 1);
+    pango_get_log_attrs(text.c_str(), int(text.size()), -1, pango_language_get_default(), attrs.data(),
+                        characters + 1);
+    std::vector<bool> places;
+    places.reserve(attrs.size());
+    for (const auto& a : attrs)
+        places.push_back(a.is_cursor_position);
+    return places;
 }
 
 } // namespace
@@ -47,6 +62,31 @@ size_t PangoTextMeasurer::caretIndexAt(const std::string& text, const ui::TextSt
     for (; trailing > 0 && *p; --trailing)
         p = g_utf8_next_char(p);
     return size_t(p - text.c_str());
+}
+
+size_t PangoTextMeasurer::previousCaretPlace(const std::string& text, size_t index) const {
+    const auto places = caretPlaces(text);
+    const char* base = text.c_str();
+    const char* at = base + std::min(index, text.size());
+    long offset = g_utf8_pointer_to_offset(base, at);
+    while (at > base) {
+        at = g_utf8_prev_char(at);
+        if (places[size_t(--offset)]) break;
+    }
+    return size_t(at - base);
+}
+
+size_t PangoTextMeasurer::nextCaretPlace(const std::string& text, size_t index) const {
+    const auto places = caretPlaces(text);
+    const char* base = text.c_str();
+    const char* end = base + text.size();
+    const char* at = base + std::min(index, text.size());
+    long offset = g_utf8_pointer_to_offset(base, at);
+    while (at < end) {
+        at = g_utf8_next_char(at);
+        if (places[size_t(++offset)]) break;
+    }
+    return size_t(at - base);
 }
 
 } // namespace render

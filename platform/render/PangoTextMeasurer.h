@@ -12,6 +12,8 @@ class PangoTextMeasurer : public ui::TextMeasurer {
                        size_t index) const override;
     size_t caretIndexAt(const std::string& text, const ui::TextStyle& style, double width,
                         ui::Point point) const override;
+    size_t previousCaretPlace(const std::string& text, size_t index) const override;
+    size_t nextCaretPlace(const std::string& text, size_t index) const override;
 };
 
 } // namespace render

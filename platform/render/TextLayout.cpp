@@ -1,5 +1,6 @@
 #include "platform/render/TextLayout.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/render/LineBalancer.h"
 
 #include <pango/pangocairo.h>
@@ -7,7 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string_view>
 
 namespace render {
 
@@ -86,6 +89,49 @@ PangoAttrList* attributesOf(const TextStyle& style, size_t textLength) {
     return list;
 }
 
+// The text as pango is given it: a NUL (where pango would end the text) and
+// each byte that is no UTF-8 character (which pango complains of) shown as
+// U+FFFD, the attribute runs moved with the text.
+struct Shown {
+    std::string text;
+    TextStyle style;
+};
+constexpr std::string_view kReplacement = "\uFFFD";
+
+bool showsAsItIs(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        char32_t point = 0;
+        size_t used = core::Utf8::characterAt(text, i, point);
+        if (used == 0 || point == 0) return false;
+        i += used;
+    }
+    return true;
+}
+
+Shown shown(const std::string& text, const TextStyle& style) {
+    if (showsAsItIs(text)) return {text, style};
+    Shown out{{}, style};
+    std::vector<size_t> moved(text.size() + 1); // each byte's offset in the shown text
+    for (size_t i = 0; i < text.size();) {
+        char32_t point = 0;
+        size_t used = core::Utf8::characterAt(text, i, point);
+        std::fill_n(moved.begin() + long(i), std::max<size_t>(used, 1), out.text.size());
+        if (used == 0 || point == 0)
+            out.text += kReplacement;
+        else
+            out.text.append(text, i, used);
+        i += std::max<size_t>(used, 1);
+    }
+    moved[text.size()] = out.text.size();
+    for (auto& run : out.style.runs) {
+        size_t from = moved[std::min(run.location, text.size())];
+        size_t to = moved[std::min(run.location + run.length, text.size())];
+        run.location = from;
+        run.length = to - from;
+    }
+    return out;
+}
+
 using LayoutPtr = std::unique_ptr<PangoLayout, decltype(&g_object_unref)>;
 
 // A layout of the text; `width` <= 0 leaves lines unbroken.
@@ -94,8 +140,11 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& styl
     PangoLayout* l = layout.get();
     // Fractional metrics and glyph positions, so that a text measures the
     // same at every scale: measured on a scratch surface, drawn at the
-    // screen's scale.
+    // screen's scale. Set in points whatever the surface's scale, since
+    // pango sizes an empty line from font metrics that a scaled context
+    // gets wrong (half a line at twice the size).
     PangoContext* context = pango_layout_get_context(l);
+    pango_context_set_matrix(context, nullptr);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     pango_cairo_context_set_font_options(context, options);
@@ -172,17 +221,26 @@ Fit linesWithin(PangoLayout* l, double height) {
     return fit;
 }
 
-// The end of the last whole UTF-8 character before `end`, blanks dropped.
+// `end` with the blanks before it dropped.
 size_t trimmedEnd(const std::string& text, size_t end) {
     while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
         --end;
     return end;
 }
-size_t previousCharacter(const std::string& text, size_t end) {
-    do
-        --end;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
-    return end;
+// The start of the character as the reader sees it (a letter with its
+// marks, a flag, an emoji with its skin tone or joined sequence) that ends
+// at `end` in the layout's text.
+size_t previousCharacter(PangoLayout* l, size_t end) {
+    const char* text = pango_layout_get_text(l);
+    int count = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(l, &count);
+    const char* at = text + end;
+    long offset = g_utf8_pointer_to_offset(text, at);
+    do {
+        at = g_utf8_prev_char(at);
+        --offset;
+    } while (at > text && offset < count && !attrs[offset].is_cursor_position);
+    return size_t(at - text);
 }
 
 // A wrapped text taller than its box shows only the lines that fit, the last
@@ -197,8 +255,18 @@ LayoutPtr fitToHeight(cairo_t* cr, const std::string& text, PangoLayout* full, c
     while (true) {
         auto layout = makeLayout(cr, text.substr(0, end) + "…", style, box.width());
         if (end == 0 || pango_layout_get_line_count(layout.get()) <= fit.lines) return layout;
-        end = trimmedEnd(text, previousCharacter(text, end));
+        end = trimmedEnd(text, previousCharacter(full, end));
     }
+}
+
+// The text set in `box` as drawn: broken to its width, the lines that fit
+// its height when it wraps (the last ending in "…" when some do not),
+// balanced otherwise.
+LayoutPtr setInBox(cairo_t* cr, const std::string& text, const TextStyle& style, const ui::Rect& box) {
+    auto layout = makeLayout(cr, text, style, box.width());
+    if (auto fitted = fitToHeight(cr, text, layout.get(), style, box)) return fitted;
+    LineBalancer::balance(layout.get());
+    return layout;
 }
 
 void setColor(cairo_t* cr, const ui::Color& c) {
@@ -221,22 +289,19 @@ std::string TextLayout::familyFor(const std::string& fontName) {
 }
 
 ui::Size TextLayout::measure(const std::string& text, const TextStyle& style, double maxWidth) {
-    TextStyle s = style;
+    auto [shownText, s] = shown(text, style);
     if (maxWidth <= 0) s.numberOfLines = 1, s.lineBreak = ui::LineBreakMode::Clip;
-    auto layout = makeLayout(scratchContext(), text, s, maxWidth);
+    auto layout = makeLayout(scratchContext(), shownText, s, maxWidth);
     LineBalancer::balance(layout.get());
     ui::Size size = logicalSize(layout.get());
     if (maxWidth > 0) size.width = std::min(size.width, maxWidth);
     return {std::ceil(size.width), std::ceil(size.height)};
 }
 
-void TextLayout::draw(cairo_t* cr, const std::string& text, const TextStyle& style, const ui::Rect& box) {
+void TextLayout::draw(cairo_t* cr, const std::string& text, const TextStyle& textStyle, const ui::Rect& box) {
     if (text.empty() || box.width() <= 0) return;
-    auto layout = makeLayout(cr, text, style, box.width());
-    if (auto fitted = fitToHeight(cr, text, layout.get(), style, box))
-        layout = std::move(fitted);
-    else
-        LineBalancer::balance(layout.get());
+    const auto [shownText, style] = shown(text, textStyle);
+    auto layout = setInBox(cr, shownText, style, box);
     PangoLayout* l = layout.get();
     ui::Size size = logicalSize(l);
     double x = box.x();
@@ -272,15 +337,17 @@ void TextLayout::draw(cairo_t* cr, const std::string& text, const TextStyle& sty
     cairo_restore(cr);
 }
 
-std::vector<std::string> TextLayout::lines(const std::string& text, const TextStyle& style, double width) {
-    auto layout = makeLayout(scratchContext(), text, style, width);
-    LineBalancer::balance(layout.get());
-    return LineBalancer::lines(layout.get());
+std::vector<std::string> TextLayout::lines(const std::string& text, const TextStyle& style, double width,
+                                           double height) {
+    const auto [shownText, s] = shown(text, style);
+    const ui::Rect box{0, 0, width, height > 0 ? height : std::numeric_limits<double>::max()};
+    return LineBalancer::lines(setInBox(scratchContext(), shownText, s, box).get());
 }
 
 PangoLayout* TextLayout::createLayout(cairo_t* cr, const std::string& text, const TextStyle& style,
                                       double width) {
-    return makeLayout(cr ? cr : scratchContext(), text, style, width).release();
+    const auto [shownText, s] = shown(text, style);
+    return makeLayout(cr ? cr : scratchContext(), shownText, s, width).release();
 }
 
 } // namespace render

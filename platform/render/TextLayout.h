@@ -26,12 +26,14 @@ class TextLayout {
     static ui::Size measure(const std::string& text, const TextStyle& style, double maxWidth = 0);
 
     // Draws the text in `box` (local coordinates), vertically centred as a
-    // label does, aligned and truncated per the style.
+    // label does, aligned and truncated per the style. A NUL or a byte that
+    // is no UTF-8 character shows as U+FFFD, here and wherever text is set.
     static void draw(cairo_t* cr, const std::string& text, const TextStyle& style, const ui::Rect& box);
 
-    // The lines `draw` sets the text in when `width` wide and tall enough
-    // for all of them, each without its trailing blanks.
-    static std::vector<std::string> lines(const std::string& text, const TextStyle& style, double width);
+    // The lines `draw` sets the text in when `width` wide and `height` tall
+    // (0: tall enough for all of them), each without its trailing blanks.
+    static std::vector<std::string> lines(const std::string& text, const TextStyle& style, double width,
+                                          double height = 0);
 
     // The pango layout an editable text is set in when `width` wide, made on
     // `cr` (a measuring context when null): broken where the width ends, so

@@ -2,6 +2,8 @@
 
 #include "platform/ui/EstimatedTextMeasurer.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -15,6 +17,10 @@ std::shared_ptr<const TextMeasurer>& installed() {
 const EstimatedTextMeasurer& estimate() {
     static const EstimatedTextMeasurer measurer;
     return measurer;
+}
+
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 } // namespace
@@ -32,6 +38,23 @@ Rect TextMeasurer::caretRect(const std::string& text, const TextStyle& style, do
 size_t TextMeasurer::caretIndexAt(const std::string& text, const TextStyle& style, double width,
                                   Point point) const {
     return estimate().caretIndexAt(text, style, width, point);
+}
+
+size_t TextMeasurer::previousCaretPlace(const std::string& text, size_t index) const {
+    index = std::min(index, text.size());
+    if (index == 0) return 0;
+    do
+        --index;
+    while (index > 0 && isContinuation(text[index]));
+    return index;
+}
+
+size_t TextMeasurer::nextCaretPlace(const std::string& text, size_t index) const {
+    if (index >= text.size()) return text.size();
+    do
+        ++index;
+    while (index < text.size() && isContinuation(text[index]));
+    return index;
 }
 
 void TextMeasurer::install(std::shared_ptr<const TextMeasurer> measurer) {

@@ -29,6 +29,14 @@ class TextMeasurer {
     virtual size_t caretIndexAt(const std::string& text, const TextStyle& style, double width,
                                 Point point) const;
 
+    // The caret places either side of byte `index` of `text`: where the
+    // character the reader sees before it starts, and where the one after
+    // it ends. A letter with its marks, a flag, an emoji with its skin tone
+    // or a joined emoji sequence is one character. By default each code
+    // point is one.
+    virtual size_t previousCaretPlace(const std::string& text, size_t index) const;
+    virtual size_t nextCaretPlace(const std::string& text, size_t index) const;
+
     // The installed measurer, or the estimate when none is.
     static const TextMeasurer& current();
     // Installs `measurer`; nullptr goes back to the estimate.

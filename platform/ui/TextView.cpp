@@ -25,33 +25,25 @@ bool isContinuation(unsigned char c) {
 }
 
 // Typed text as the view keeps it: line ends as "\n", no other control
-// characters, no broken UTF-8.
+// characters (C1 ones and DEL too), no broken UTF-8.
 std::string cleanTyped(const std::string& s) {
     std::string out;
     for (size_t i = 0; i < s.size();) {
-        size_t n = core::Utf8::characterAt(s, i);
+        char32_t point = 0;
+        size_t n = core::Utf8::characterAt(s, i, point);
         if (n == 0) {
             ++i;
             continue;
         }
-        char c = s[i];
-        if (c == '\r') {
+        if (point == '\r') {
             out += '\n';
             if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        } else if (n > 1 || c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)) {
+        } else if (point == '\n' || (point >= 0x20 && !(point >= 0x7F && point <= 0x9F))) {
             out.append(s, i, n);
         }
         i += n;
     }
     return out;
-}
-
-size_t previousBoundary(const std::string& s, size_t i) {
-    if (i == 0) return 0;
-    do
-        --i;
-    while (i > 0 && isContinuation(static_cast<unsigned char>(s[i])));
-    return i;
 }
 
 size_t nextBoundary(const std::string& s, size_t i) {
@@ -163,19 +155,19 @@ void TextView::pressKey(Key key) {
     switch (key) {
     case Key::Backspace:
         if (caret_ == 0) return;
-        replace(previousBoundary(text_, caret_), caret_, "");
+        replace(TextMeasurer::current().previousCaretPlace(text_, caret_), caret_, "");
         return edited();
     case Key::Delete:
         if (caret_ == text_.size()) return;
-        replace(caret_, nextBoundary(text_, caret_), "");
+        replace(caret_, TextMeasurer::current().nextCaretPlace(text_, caret_), "");
         return edited();
     case Key::Return:
         replace(caret_, caret_, "\n");
         return edited();
     case Key::Left:
-        return setCaret(previousBoundary(text_, caret_));
+        return setCaret(TextMeasurer::current().previousCaretPlace(text_, caret_));
     case Key::Right:
-        return setCaret(nextBoundary(text_, caret_));
+        return setCaret(TextMeasurer::current().nextCaretPlace(text_, caret_));
     case Key::Home: {
         size_t start = caret_ == 0 ? std::string::npos : text_.rfind('\n', caret_ - 1);
         return setCaret(start == std::string::npos ? 0 : start + 1);

@@ -47,9 +47,9 @@ class TextView : public View {
     size_t markedCursor() const { return markedCursor_; }
 
     // Editing as the keyboard does it, each ignored unless the view is
-    // editable. Typed text replaces the composition and goes in at the
-    // caret; line ends become "\n" and other control characters and broken
-    // UTF-8 are left out.
+    // editable. The keys move over and delete whole characters as the
+    // reader sees them (TextMeasurer::previousCaretPlace). Typed text replaces the composition and goes in at
+    // the caret; line ends become "\n" and other control characters and broken UTF-8 are left out.
     void insertText(const std::string& text);
     // `cursor` counts characters into `text`, as input methods report it.
     void setMarkedText(const std::string& text, size_t cursor);

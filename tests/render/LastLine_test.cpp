@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <glib.h>
+#include <pango/pango.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +43,17 @@ Broken plainlyBroken(const std::string& text, const ui::TextStyle& style, double
     return {render::LineBalancer::lines(layout.get()), std::ceil(double(logical.height) / PANGO_SCALE)};
 }
 
-// Characters on a line, the closing marks at its end aside.
+// Characters on a line as the reader sees them (a flag is one), the
+// closing marks at its end aside.
 size_t characters(const std::string& line) {
+    const long count = g_utf8_strlen(line.c_str(), -1);
+    std::vector<PangoLogAttr> attrs(size_t(count) + 1);
+    pango_get_log_attrs(line.c_str(), int(line.size()), -1, pango_language_get_default(), attrs.data(),
+                        int(attrs.size()));
     std::vector<gunichar> chars;
-    for (const char* p = line.c_str(); *p; p = g_utf8_next_char(p))
-        chars.push_back(g_utf8_get_char(p));
+    long offset = 0;
+    for (const char* p = line.c_str(); *p; p = g_utf8_next_char(p), ++offset)
+        if (attrs[size_t(offset)].is_cursor_position) chars.push_back(g_utf8_get_char(p));
     const std::u32string closing = U"，。！？、；：）」”,.!?;:)";
     while (!chars.empty() && closing.find(char32_t(chars.back())) != std::u32string::npos)
         chars.pop_back();
@@ -76,6 +83,7 @@ struct LoneCase {
     const char* name;
     std::string text, firstLine; // the first line when simply broken
     ui::TextAlignment alignment = ui::TextAlignment::Left;
+    size_t fromEnd = 1; // which line would be alone, counted from the end
 };
 
 const LoneCase kLoneCases[] = {
@@ -87,6 +95,10 @@ const LoneCase kLoneCases[] = {
     {"latin words", "Pick the voice you like best: A", "Pick the voice you like best:"},
     {"mixed", "录音已保存为MP3格式，快去分享吧！", "录音已保存为MP3格式，快去分享"},
     {"second paragraph", "录音已保存\n快去分享给微信好友吧", "快去分享给微信好友"},
+    {"a flag", "快去分享给微信好友吧\U0001F1E8\U0001F1F3", "快去分享给微信好友吧"},
+    {"an emoji with its skin tone", "快去分享给微信好友吧\U0001F44D\U0001F3FD", "快去分享给微信好友吧"},
+    {"first paragraph", "今天的声音变得特别有趣\n快去分享给微信好友吧", "今天的声音变得特别有",
+     ui::TextAlignment::Left, 2},
     {"three lines", "好评立送积分，积分越多惊喜越多，快来参加吧", "好评立送积分，积分越"},
     {"narrow", "一二三四五六七八九十", "一二三"},
 };
@@ -100,12 +112,14 @@ TEST(LastLine, NeverHoldsOneCharacterAlone) {
         const auto style = wrapping(14, c.alignment);
         const double width = widthHolding(c.firstLine, style);
         const auto [plain, plainHeight] = plainlyBroken(c.text, style, width);
-        ASSERT_GT(plain.size(), 1u);
-        ASSERT_LE(characters(plain.back()), 1u) << plain.back(); // it would be alone
+        ASSERT_GT(plain.size(), c.fromEnd);
+        const std::string& alone = plain[plain.size() - c.fromEnd];
+        ASSERT_LE(characters(alone), 1u) << alone; // it would be alone
 
         const auto lines = TextLayout::lines(c.text, style, width);
         EXPECT_EQ(lines.size(), plain.size());
-        EXPECT_GE(characters(lines.back()), 2u) << lines.back();
+        for (const auto& line : lines)
+            EXPECT_GE(characters(line), 2u) << line;
         EXPECT_EQ(withoutBlanks(joined(lines)), withoutBlanks(c.text));
 
         const ui::Size measured = TextLayout::measure(c.text, style, width);

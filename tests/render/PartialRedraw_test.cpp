@@ -1,12 +1,18 @@
 // Pictures drawn in parts, or from copies kept between frames, must equal
 // the picture drawn whole and afresh.
 #include "platform/core/Clock.h"
+#include "platform/core/HttpRequest.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 #include "tests/render/ImageBytes.h"
 #include "tests/support/UiTest.h"
 
@@ -190,6 +196,147 @@ TEST_F(PartialRedrawTest, AFrameDrawnWhereItChangedEqualsTheWholeScreenDrawnAfre
     for (const auto& step : steps) {
         step.change();
         expectLikeAWholeDrawing(step.name);
+    }
+}
+
+// Every property a view of each kind draws, changed alone, changes the
+// picture and is drawn again: a property its record leaves out would keep
+// the old pixels until something else changed.
+TEST_F(PartialRedrawTest, EachDrawnPropertyChangedAloneIsDrawnAgain) {
+    using ui::Font;
+    using ui::Image;
+    window->setBackgroundColor(Color::white());
+    auto label = ui::View::make<ui::Label>({10, 30, 150, 30});
+    label->setText("声音 Voice");
+    auto wrapped = ui::View::make<ui::Label>({10, 64, 150, 40});
+    wrapped->setText("今天的声音变得特别有趣，快去分享给微信好友吧");
+    auto shrunk = ui::View::make<ui::Label>({10, 108, 100, 24});
+    shrunk->setText("今天的声音变得特别有趣，快去分享给微信好友吧");
+    auto image = std::make_shared<ui::ImageView>(Image::filled({10, 10}, Color::red()));
+    image->setFrame({180, 30, 60, 40});
+    auto button = ui::Button::withType(ui::ButtonType::RoundedRect, {180, 80, 60, 30});
+    auto slider = ui::View::make<ui::Slider>({10, 140, 200, 30});
+    auto dots = colored({10, 176, 200, 20}, Color::black());
+    auto pages = ui::View::make<ui::PageControl>({0, 0, 200, 20});
+    pages->setNumberOfPages(3);
+    dots->addSubview(pages);
+    auto spinner = ui::View::make<ui::ActivityIndicatorView>({240, 140, 40, 40});
+    spinner->setBackgroundColor(Color::black());
+    auto web = ui::View::make<ui::WebView>({10, 204, 280, 120});
+    auto field = ui::View::make<ui::TextView>({10, 332, 200, 60});
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{label, wrapped, shrunk, image, button, slider,
+                                                                dots, spinner, web, field})
+        window->addSubview(v);
+    expectLikeAWholeDrawing("the first frame");
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"label: text colour", [&] { label->setTextColor(Color::red()); }},
+        {"label: font", [&] { label->setFont(Font::system(13)); }},
+        {"label: alignment", [&] { label->setTextAlignment(ui::TextAlignment::Center); }},
+        {"label: highlighted colour",
+         [&] {
+             label->setHighlightedTextColor(Color::blue());
+             label->setHighlighted(true);
+         }},
+        {"label: disabled", [&] { label->setEnabled(false); }},
+        {"label: shadow colour", [&] { label->setShadowColor(Color::green()); }},
+        {"label: shadow offset",
+         [&] {
+             label->setShadowOffset({2, 2});
+         }},
+        {"label: outline",
+         [&] {
+             label->setTextOutline(ui::TextOutline{Color::blue(), 2});
+         }},
+        {"label: outline colour",
+         [&] {
+             label->setTextOutline(ui::TextOutline{Color::green(), 2});
+         }},
+        {"label: outline width",
+         [&] {
+             label->setTextOutline(ui::TextOutline{Color::green(), 4});
+         }},
+        {"label: a coloured run",
+         [&] {
+             label->setAttributedText("声音 Voice", {{0, 3, Color::red(), {}}});
+         }},
+        {"label: the run's colour",
+         [&] {
+             label->setAttributedText("声音 Voice", {{0, 3, Color::blue(), {}}});
+         }},
+        {"label: the run longer",
+         [&] {
+             label->setAttributedText("声音 Voice", {{0, 6, Color::red(), {}}});
+         }},
+        {"label: the run's font",
+         [&] {
+             label->setAttributedText("声音 Voice", {{0, 6, Color::blue(), Font::system(22)}});
+         }},
+        {"label: where it is cut", [&] { wrapped->setLineBreakMode(ui::LineBreakMode::TruncateHead); }},
+        {"label: lines allowed", [&] { wrapped->setNumberOfLines(2); }},
+        {"label: font shrunk to fit", [&] { shrunk->setAdjustsFontSizeToFitWidth(true); }},
+        {"label: the smallest font", [&] { shrunk->setMinimumFontSize(12); }},
+        {"image view: content mode", [&] { image->setContentMode(ui::ContentMode::Center); }},
+        {"image view: highlighted",
+         [&] {
+             image->setHighlightedImage(Image::filled({10, 10}, Color::blue()));
+             image->setHighlighted(true);
+         }},
+        {"button: highlighted", [&] { button->setHighlighted(true); }},
+        {"button: background picture",
+         [&] {
+             button->setBackgroundImage(Image::filled({4, 4}, Color::green()));
+         }},
+        {"button: not darkened", [&] { button->setAdjustsImageWhenHighlighted(false); }},
+        {"slider: value", [&] { slider->setValue(0.8); }},
+        {"slider: maximum", [&] { slider->setMaximumValue(2); }},
+        {"slider: minimum", [&] { slider->setMinimumValue(0.5); }},
+        {"slider: thumb",
+         [&] {
+             slider->setThumbImage(Image::filled({20, 20}, Color::red()));
+         }},
+        {"slider: left track",
+         [&] {
+             slider->setMinimumTrackImage(Image::filled({4, 6}, Color::blue()));
+         }},
+        {"slider: right track",
+         [&] {
+             slider->setMaximumTrackImage(Image::filled({4, 6}, Color::green()));
+         }},
+        {"page dots: pages", [&] { pages->setNumberOfPages(5); }},
+        {"page dots: current page", [&] { pages->setCurrentPage(2); }},
+        {"page dots: colour", [&] { pages->setPageIndicatorTintColor(Color::red()); }},
+        {"page dots: current colour", [&] { pages->setCurrentPageIndicatorTintColor(Color::green()); }},
+        {"page dots: one page", [&] { pages->setNumberOfPages(1); }},
+        {"page dots: hidden for one page", [&] { pages->setHidesForSinglePage(true); }},
+        {"spinner: started", [&] { spinner->startAnimating(); }},
+        {"spinner: turned", [&] { advance(0.25); }},
+        {"spinner: colour", [&] { spinner->setColor(Color::red()); }},
+        {"spinner: style", [&] { spinner->setStyle(ui::ActivityIndicatorStyle::WhiteLarge); }},
+        {"spinner: stopped", [&] { spinner->stopAnimating(); }},
+        {"spinner: shown when stopped", [&] { spinner->setHidesWhenStopped(false); }},
+        {"web view: a page asked for",
+         [&] { web->loadRequest(core::HttpRequest::get("https://example.com/a")); }},
+        {"web view: the page loaded", [&] { advance(0.01); }},
+        {"web view: a page of its own", [&] { web->loadHTMLString("<title>关于我们</title>"); }},
+        {"text view: placeholder", [&] { field->setPlaceholder("写点什么"); }},
+        {"text view: text", [&] { field->setText("一\n二\n三\n四\n五"); }},
+        {"text view: text colour", [&] { field->setTextColor(Color::red()); }},
+        {"text view: font", [&] { field->setFont(Font::system(20)); }},
+        {"text view: scrolled", [&] { field->setCaret(0); }},
+    };
+    Surface before = Renderer::renderScreen();
+    for (const auto& step : steps) {
+        step.change();
+        Surface after = Renderer::renderScreen();
+        EXPECT_GT(differingPixels(before, after), 0) << step.name << " changes nothing drawn";
+        frame();
+        EXPECT_EQ(differingPixels(picture_, after), 0) << "stale pixels after " << step.name;
+        before = std::move(after);
     }
 }
 

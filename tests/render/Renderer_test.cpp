@@ -1,6 +1,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 
 using render::Renderer;
@@ -255,6 +257,30 @@ int darkPixels(const render::Surface& s, const Rect& r) {
     return count;
 }
 
+// Pixels of a strong colour (an emoji's), neither grey nor white.
+int colouredPixels(const render::Surface& s, const Rect& r) {
+    int count = 0;
+    for (int y = int(r.minY() * s.scale()); y < int(r.maxY() * s.scale()); ++y) {
+        for (int x = int(r.minX() * s.scale()); x < int(r.maxX() * s.scale()); ++x) {
+            Rgba p = s.pixel(x, y);
+            if (std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 80) ++count;
+        }
+    }
+    return count;
+}
+
+// Pixels anything was drawn on: not white.
+int inkedPixels(const render::Surface& s, const Rect& r) {
+    int count = 0;
+    for (int y = int(r.minY() * s.scale()); y < int(r.maxY() * s.scale()); ++y) {
+        for (int x = int(r.minX() * s.scale()); x < int(r.maxX() * s.scale()); ++x) {
+            Rgba p = s.pixel(x, y);
+            if (std::min({p.r, p.g, p.b}) < 200) ++count;
+        }
+    }
+    return count;
+}
+
 TEST_F(RendererTest, ChineseLabelLeavesDarkPixelsInsideItsFrameOnly) {
     auto label = View::make<ui::Label>({10, 40, 80, 24});
     label->setText("正在转换");
@@ -273,13 +299,60 @@ TEST_F(RendererTest, ChineseLabelLeavesDarkPixelsInsideItsFrameOnly) {
     EXPECT_GT(darkPixels(centred, {40, 40, 20, 24}), 20);
 }
 
-// A text taller than its label shows only the lines that fit (the last one
-// ellipsized), one paragraph or several: nothing above or below the label.
+// Emoji sequences are drawn as one coloured picture each, as wide as a
+// single emoji, from the colour emoji font that scripts/install-deps puts
+// in (without it they fall back to a box per code point).
+TEST_F(RendererTest, EmojiSequencesAreDrawnAsOneColouredPicture) {
+    ui::TextStyle style;
+    style.font = ui::Font::system(17);
+    const double one = render::TextLayout::measure("\U0001F600", style).width;
+    const struct {
+        const char* name;
+        std::string text;
+        bool coloured = true; // else mostly grey
+    } cases[] = {
+        {"an emoji", "\U0001F600"},
+        {"a flag", "\U0001F1E8\U0001F1F3"},
+        {"a skin tone", "\U0001F44D\U0001F3FD"},
+        {"a joined sequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467", false},
+        {"a keycap", "1\uFE0F\u20E3", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(render::TextLayout::measure(c.text, style).width, one, 2);
+        auto label = View::make<ui::Label>({10, 10, 80, 30});
+        label->setText(c.text);
+        label->setFont(style.font);
+        root->addSubview(label);
+        if (c.coloured) {
+            EXPECT_GT(colouredPixels(Renderer::renderToSurface(root), {10, 10, 80, 30}), 100)
+                << "no colour emoji font? scripts/install-deps installs fonts-noto-color-emoji";
+        }
+        label->removeFromSuperview();
+    }
+}
+
+// A text taller than its label shows only the lines that fit, the last one
+// ending in "…", one paragraph or several: nothing above or below the label,
+// and the cut never splits a character, a flag or an emoji sequence.
 TEST_F(RendererTest, TextTallerThanItsLabelShowsOnlyTheLinesThatFit) {
-    std::string paragraph;
-    for (int i = 0; i < 8; ++i)
-        paragraph += "正在转换声音";
-    for (const std::string& text : {paragraph, std::string("第一行\n第二行\n第三行\n第四行\n第五行")}) {
+    auto repeated = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const struct {
+        std::string text;
+        size_t unit; // bytes of each character the reader sees
+    } cases[] = {
+        {repeated("正在转换声音", 8), 3},
+        {"第一行\n第二行\n第三行\n第四行\n第五行", 3},
+        {repeated("\U0001F1E8\U0001F1F3", 24), 8},
+        {repeated("\U0001F468\u200D\U0001F469\u200D\U0001F467", 24), 18},
+        {repeated("1\uFE0F\u20E3", 24), 7}, // keycaps: a digit, its emoji form, the keycap
+    };
+    for (const auto& [text, unit] : cases) {
         SCOPED_TRACE(text);
         auto label = View::make<ui::Label>({10, 40, 80, 40});
         label->setText(text);
@@ -287,10 +360,62 @@ TEST_F(RendererTest, TextTallerThanItsLabelShowsOnlyTheLinesThatFit) {
         label->setNumberOfLines(0);
         root->addSubview(label);
         auto s = Renderer::renderToSurface(root);
-        EXPECT_GT(darkPixels(s, {10, 40, 80, 40}), 150);
+        EXPECT_GT(inkedPixels(s, {10, 40, 80, 40}), 150);
         EXPECT_EQ(darkPixels(s, {0, 0, 100, 39}), 0);
         EXPECT_EQ(darkPixels(s, {0, 81, 100, 19}), 0);
+
+        const auto whole = render::TextLayout::lines(text, label->textStyle(80), 80);
+        const auto shown = render::TextLayout::lines(text, label->textStyle(80), 80, 40);
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown.front(), whole.front());
+        const std::string ellipsis = "…";
+        ASSERT_TRUE(shown.back().ends_with(ellipsis)) << shown.back();
+        // The lines keep whole characters from the text's start.
+        std::string kept = shown.front() + shown.back().substr(0, shown.back().size() - ellipsis.size());
+        std::string start = text;
+        start.erase(std::remove(start.begin(), start.end(), '\n'), start.end());
+        EXPECT_TRUE(start.starts_with(kept)) << kept;
+        EXPECT_EQ(kept.size() % unit, 0u) << "cut inside a character: " << kept;
         label->removeFromSuperview();
+    }
+}
+
+// Text from outside with a NUL or bytes that are no UTF-8 character is drawn
+// whole, each such character or byte as U+FFFD; a coloured run after one
+// keeps its characters.
+TEST_F(RendererTest, ANulOrABrokenByteShowsAsAReplacementCharacterAndCutsNothing) {
+    auto wide = colored({0, 0, 240, 30}, Color::white());
+    auto drawn = [&](const std::string& text, std::vector<ui::TextAttributeRun> runs) {
+        auto label = View::make<ui::Label>({4, 3, 232, 24});
+        label->setAttributedText(text, std::move(runs));
+        label->setFont(ui::Font::system(14));
+        wide->addSubview(label);
+        auto s = Renderer::renderToSurface(wide);
+        label->removeFromSuperview();
+        return s;
+    };
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {std::string("前\0后\0end", 11), "前\uFFFD后\uFFFDend"},
+        {"前\xff后\x80"
+         "end",
+         "前\uFFFD后\uFFFDend"},
+        // A character cut short, a surrogate: each byte.
+        {"前\xe5\xa3后\xed\xa0\x80"
+         "end",
+         "前\uFFFD\uFFFD后\uFFFD\uFFFD\uFFFDend"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        auto expected = drawn(c.shown, {{c.shown.find("end"), 3, Color::red(), {}}});
+        EXPECT_GT(colouredPixels(expected, {4, 3, 232, 24}), 20) << "the run is drawn";
+        auto s = drawn(c.text, {{c.text.find("end"), 3, Color::red(), {}}});
+        int differing = 0;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                differing += s.pixel(x, y) == expected.pixel(x, y) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/render/PangoTextMeasurer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/ProcessState.h"
@@ -28,11 +29,18 @@ class TextViewDrawing : public testsupport::FreshProcessTest {
     }
     static bool isCaretColour(Rgba p) { return p.b > 200 && p.r < 80 && p.g > 60 && p.g < 180; }
     static bool isDark(Rgba p) { return p.r < 100 && p.g < 100 && p.b < 100; }
-    // Pixels of the view's picture that `test` accepts.
-    template <class Test> int count(const render::Surface& s, Test test) {
+    // Pixels of the view's picture that `test` accepts, within `area`
+    // (points) when given.
+    template <class Test> int count(const render::Surface& s, Test test, ui::Rect area = {}) {
+        const double k = s.scale();
+        const bool whole = area.width() <= 0;
+        const int x0 = whole ? 0 : std::max(0, int(area.minX() * k)),
+                  y0 = whole ? 0 : std::max(0, int(area.minY() * k));
+        const int x1 = whole ? s.width() : std::min(s.width(), int(area.maxX() * k));
+        const int y1 = whole ? s.height() : std::min(s.height(), int(area.maxY() * k));
         int n = 0;
-        for (int y = 0; y < s.height(); ++y)
-            for (int x = 0; x < s.width(); ++x)
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
                 n += test(s.pixel(x, y)) ? 1 : 0;
         return n;
     }
@@ -101,6 +109,45 @@ TEST_F(TextViewDrawing, ScrolledTextShowsTheCaretsLine) {
     ASSERT_LT(caret.maxY(), field->bounds().height());
     auto picture = Renderer::renderToSurface(field, 1);
     EXPECT_TRUE(isCaretColour(picture.pixelAtPoint({caret.x(), caret.midY()})));
+}
+
+// An empty line is as tall as a line of text, in the text view and in a
+// label, at every scale the picture is drawn at: the text below it sits
+// where it is measured to, and the caret on it is drawn where the view says.
+TEST_F(TextViewDrawing, EmptyLinesAreWholeLinesAtEveryScale) {
+    field->setText("第一行\n\n\n第四行");
+    field->becomeFirstResponder();
+    const ui::Rect end = field->caretRect();
+    field->setCaret(std::string("第一行\n").size());
+    const ui::Rect empty = field->caretRect();
+    EXPECT_NEAR(end.y() - empty.y(), 2 * empty.height(), 0.5);
+
+    auto label = ui::View::make<ui::Label>({0, 0, 200, 0});
+    label->setText("第一行\n\n第三行");
+    label->setFont(ui::Font::system(16));
+    label->setNumberOfLines(0);
+    label->sizeToFit();
+    const double line = render::TextLayout::measure("第一行", label->textStyle(0)).height;
+    EXPECT_NEAR(label->bounds().height(), 3 * line, 1);
+    auto paper = ui::View::make({0, 0, 200, label->bounds().height()});
+    paper->setBackgroundColor(ui::Color::white());
+    paper->addSubview(label);
+
+    for (double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        field->setCaret(field->text().size());
+        auto typed = Renderer::renderToSurface(field, scale);
+        EXPECT_TRUE(isCaretColour(typed.pixelAtPoint({end.x(), end.midY()})));
+        EXPECT_GT(count(typed, isDark, {0, end.y(), end.x(), end.height()}), 20) << "the fourth line";
+        field->setCaret(std::string("第一行\n").size());
+        auto onTheEmptyLine = Renderer::renderToSurface(field, scale);
+        EXPECT_TRUE(isCaretColour(onTheEmptyLine.pixelAtPoint({empty.x(), empty.midY()})));
+
+        // The label's third line fills its last third, as measured.
+        auto set = Renderer::renderToSurface(paper, scale);
+        EXPECT_GT(count(set, isDark, {0, 2 * line, 200, line}), 20);
+        EXPECT_EQ(count(set, isDark, {0, line + 2, 200, line - 4}), 0) << "the empty line";
+    }
 }
 
 // A placeholder is not left with one character alone on its last line: set

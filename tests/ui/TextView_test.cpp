@@ -45,6 +45,18 @@ TEST_F(TextViewTest, TypingAndKeysEditAtTheCaretByWholeCharacters) {
         {"", {Key::Up, Key::Up}, "|第一行\n第二行"},
         // Line ends become "\n"; control characters and broken UTF-8 stay out.
         {"x\r\ny\rz\t\x01\xe5\xa3", {}, "x\ny\nz|第一行\n第二行"},
+        {"\u0085\u009f", {}, "x\ny\nz|第一行\n第二行"}, // C1 controls too
+        // A flag, an emoji with its skin tone and a joined sequence are one
+        // character each.
+        {"\U0001F1E8\U0001F1F3", {Key::Left}, "x\ny\nz|\U0001F1E8\U0001F1F3第一行\n第二行"},
+        {"", {Key::Right}, "x\ny\nz\U0001F1E8\U0001F1F3|第一行\n第二行"},
+        {"\U0001F44D\U0001F3FD", {Key::Backspace}, "x\ny\nz\U0001F1E8\U0001F1F3|第一行\n第二行"},
+        {"", {Key::Left, Key::Delete}, "x\ny\nz|第一行\n第二行"},
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467",
+         {Key::Left},
+         "x\ny\nz|\U0001F468\u200D\U0001F469\u200D\U0001F467第一行\n第二行"},
+        {"", {Key::Delete}, "x\ny\nz|第一行\n第二行"},
+        {"e\u0301", {Key::Backspace}, "x\ny\nz|第一行\n第二行"}, // a letter with its mark
     };
     for (const auto& step : steps) {
         if (!step.type.empty()) field->insertText(step.type);
