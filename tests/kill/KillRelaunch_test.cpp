@@ -70,18 +70,21 @@ class WorkFolder {
     fs::path path_;
 };
 
-// The host built with AddressSanitizer runs some times slower: there the
-// runs are cut short at every few operations rather than at each. Under the
-// thread sanitizer (five to fifteen times slower) the test is skipped.
+// Each kill costs a run and a relaunch: one to two seconds of processor time
+// in the normal build. A test takes at most `kMaxKillsPerTest`, so that it
+// ends well within its time on a small machine.
+//
+// The host built with AddressSanitizer runs some five times slower: there
+// the runs are cut short at every few operations rather than at each, and
+// the first launch's fewer kills take fewer tests. Under the thread
+// sanitizer (five to fifteen times slower) the test is skipped.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kFirstLaunchStride = 13, kStepsStride = 3;
+constexpr size_t kFirstLaunchStride = 13, kStepsStride = 3, kMaxKillsPerTest = 10;
+constexpr int kFirstLaunchShards = 4;
 #else
-constexpr size_t kFirstLaunchStride = 1, kStepsStride = 1;
+constexpr size_t kFirstLaunchStride = 1, kStepsStride = 1, kMaxKillsPerTest = 30;
+constexpr int kFirstLaunchShards = 16;
 #endif
-
-// Each kill costs a run and a relaunch, one to two seconds of processor
-// time in the normal build.
-constexpr size_t kMaxKillsPerTest = 30;
 
 // The user's steps of one case: `prefix` brings the app to where they start,
 // and the run is killed at each file operation from there on. The kill
@@ -112,7 +115,7 @@ const std::string kShare = "tap \"分享给朋友\"\nwait 1\ntap \"微信朋友�
 
 const Steps kCases[] = {
     // Some four hundred operations: the packs unpacked and installed.
-    {"FirstLaunch", false, "", "wait 2\n", {}, 16, kFirstLaunchStride},
+    {"FirstLaunch", false, "", "wait 2\n", {}, kFirstLaunchShards, kFirstLaunchStride},
     {"SaveOfATransformedVoice", true, kRecord, "tap saveButton\nwait 3\n"},
     {"SaveOfASceneVoice", true, kRecord + kToPreset8, "tap saveButton\nwait 3\n"},
     {"Send", true, kRecord, "tap sendButton\nwait 1\ntap \"微信好友\"\nwait 3\n"},
@@ -414,8 +417,7 @@ class KillRelaunchTest : public ::testing::TestWithParam<Shard> {
         ASSERT_GT(total, first);
 
         const std::vector<size_t> points = killPoints(s, shard, first, total);
-        // What one test may take and still end well within its time on a
-        // small machine; a case that grows past it needs more shards.
+        // A case that grows past the cap needs more shards.
         EXPECT_LE(points.size(), kMaxKillsPerTest) << "give " << s.name << " more shards";
         std::mutex mutex;
         std::vector<std::string> failures;
