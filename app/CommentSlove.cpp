@@ -120,12 +120,14 @@ bool CommentSlove::awardAllowed(const std::string& key, int points) {
     return true;
 }
 
-// The alert names the points the balance actually gained.
+// The alert names the points the balance actually gained. The balance and
+// the award's date are stored in one write: a kill between two writes would
+// keep the points but forget the award, and pay it again.
 void CommentSlove::giveAward(const std::string& key, int points) {
     const double balance = scroes();
     const double gained = std::min<double>(points, std::floor(kMaxBalance - balance));
-    defaults().setFloat(kScroesKey, static_cast<float>(balance + gained));
-    defaults().setDate(key, nowDate());
+    defaults().setValues({{kScroesKey, static_cast<double>(static_cast<float>(balance + gained))},
+                          {key, core::Plist::makeDate(nowDate())}});
     showGainCoinAlertAndCancelButtonAndOKButton(gainMessage(static_cast<int>(gained)), std::nullopt,
                                                 std::string("确定"));
     updateScroes();
@@ -195,11 +197,13 @@ void CommentSlove::sloveExitProgramTime() {
     defaults().setDate("outSoftware", nowDate());
 }
 
-bool CommentSlove::isFirstUserThisVersion() {
+bool CommentSlove::isFirstUserThisVersion(const nlohmann::json& firstRunValues) {
     float running = bundleVersion();
     float stored = defaults().floatForKey("AppVersion");
     if (stored != 0 && !(stored < running)) return false;
-    defaults().setFloat("AppVersion", running);
+    nlohmann::json values = firstRunValues.is_object() ? firstRunValues : nlohmann::json::object();
+    values["AppVersion"] = static_cast<double>(running);
+    defaults().setValues(values);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,8 +48,10 @@ class CommentSlove {
     static bool sloveEveryGood();
     // Records the time the app went to the background ("outSoftware").
     static void sloveExitProgramTime();
-    // Yes once for each build newer than any that ran before.
-    static bool isFirstUserThisVersion();
+    // Yes once for each build newer than any that ran before. The values of
+    // `firstRunValues` (key -> value) are stored in the same write as the
+    // build number, so a build is never marked as run without them.
+    static bool isFirstUserThisVersion(const nlohmann::json& firstRunValues = nlohmann::json::object());
 
     // Hide or show the status bar, on system versions 7.0 and later only.
     static void hideStatue();

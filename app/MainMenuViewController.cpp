@@ -185,10 +185,9 @@ void MainMenuViewController::initAllView() {
 void MainMenuViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     TolvekSDK::defaultSDK()->hideVideoAdBtn();
-    if (CommentSlove::isFirstUserThisVersion()) {
-        auto& defaults = core::UserDefaults::standardUserDefaults();
-        defaults.setFloat("adWallScroes", 0);
-        defaults.setObject("useArray", nlohmann::json::array());
+    // A new build's first run starts with no points and an empty recent list.
+    if (CommentSlove::isFirstUserThisVersion(
+            {{"adWallScroes", 0.0}, {"useArray", nlohmann::json::array()}})) {
         showGuide();
     } else if (CommentSlove::sloveEveryGood()) {
         showGoodAessest();

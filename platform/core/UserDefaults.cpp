@@ -279,6 +279,22 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
     if (values_.erase(key) > 0) writeLocked();
 }
 
+bool UserDefaults::setValues(const json& values) {
+    if (!values.is_object()) return false;
+    for (const auto& value : values)
+        if (!value.is_null() && !storable(value)) return false;
+    std::lock_guard lock(mutex_);
+    loadLocked();
+    for (const auto& [key, value] : values.items()) {
+        if (value.is_null())
+            values_.erase(key);
+        else
+            values_[key] = value;
+    }
+    writeLocked();
+    return true;
+}
+
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     loadLocked();

@@ -56,6 +56,11 @@ class UserDefaults {
     void setBool(const std::string& key, bool value);
     void setDate(const std::string& key, double secondsSince1970);
     void removeObjectForKey(const std::string& key);
+    // Stores several values in one write of the file, so that values that
+    // belong together reach the disk together or not at all. `values` is an
+    // object of key -> value; a null value removes its key. When any value
+    // is refused (as by setObject), nothing changes and the answer is false.
+    bool setValues(const nlohmann::json& values);
 
     // True when everything stored is on disk (retrying a failed write).
     bool synchronize();

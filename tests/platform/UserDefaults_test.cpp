@@ -1,5 +1,7 @@
+#include "platform/core/FileFaults.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Plist.h"
 #include "platform/core/UserDefaults.h"
 #include "tests/support/TempHome.h"
 
@@ -237,6 +239,32 @@ TEST_F(UserDefaultsTest, RemovingAndRefusedValues) {
 
 // The file must always read back: a value nested deeper than the reading
 // of outside JSON accepts is refused when stored, not lost at the next launch.
+// Values that belong together go to the file in one write, so that a kill
+// keeps all of them or none; a null removes its key, and one refused value
+// refuses the whole set.
+TEST_F(UserDefaultsTest, SeveralValuesAreStoredInOneWrite) {
+    auto& d = defaults();
+    d.setObject("gone", "x");
+    uint64_t start = FileFaults::operations();
+    d.setFloat("adWallScroes", 120);
+    const uint64_t oneWrite = FileFaults::operations() - start;
+    ASSERT_GT(oneWrite, 0u);
+
+    start = FileFaults::operations();
+    EXPECT_TRUE(
+        d.setValues({{"adWallScroes", 170.0}, {"offer", Plist::makeDate(1800000000.0)}, {"gone", nullptr}}));
+    EXPECT_EQ(FileFaults::operations() - start, oneWrite);
+    start = FileFaults::operations();
+    EXPECT_FALSE(d.setValues({{"adWallScroes", 0.0}, {"bad", json::array({1, nullptr})}}));
+    EXPECT_FALSE(d.setValues(json::array({"adWallScroes", 0.0})));
+    EXPECT_EQ(FileFaults::operations(), start);
+    relaunch();
+    EXPECT_EQ(d.floatForKey("adWallScroes"), 170.0f);
+    EXPECT_EQ(d.dateForKey("offer"), 1800000000.0);
+    EXPECT_TRUE(d.objectForKey("gone").is_null());
+    EXPECT_TRUE(d.objectForKey("bad").is_null());
+}
+
 TEST_F(UserDefaultsTest, DeepValuesAreRefusedAndTheFileIsCompact) {
     auto nested = [](int levels) {
         json v = "leaf";

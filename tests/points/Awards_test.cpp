@@ -1,4 +1,7 @@
+#include "platform/core/FileFaults.h"
 #include "tests/points/PointsFixture.h"
+
+#include <functional>
 
 namespace {
 
@@ -125,6 +128,47 @@ TEST_F(AwardsTest, AwardOfNoOrNegativePointsIsRefusedAndLeavesTheKeyFree) {
     EXPECT_FALSE(defaults().dateForKey("shareTime-x"));
     CommentSlove::sloveScroesWithAssessAndMarks("offer", 5);
     EXPECT_FLOAT_EQ(balance(), 5);
+}
+
+// An award reaches the disk in one write of the defaults: a kill between the
+// points and the award's date would keep the points and pay the award again.
+TEST_F(AwardsTest, AnAwardIsOneWriteOfTheBalanceWithItsDate) {
+    uint64_t start = core::FileFaults::operations();
+    defaults().setFloat("adWallScroes", 120);
+    const uint64_t oneWrite = core::FileFaults::operations() - start;
+    struct Case {
+        const char* key;
+        int points;
+        std::function<void(const char* key, int points)> award;
+        uint64_t writes;
+    };
+    const Case cases[] = {
+        {"shareTime-WX", 10,
+         [](const char* key, int points) {
+             CommentSlove::sloveScroesWithCheckAndMarksAndTitle(key, points, "");
+         },
+         1},
+        {"badAssessTime", 20,
+         [](const char* key, int points) { CommentSlove::sloveScroesWithAssessAndMarks(key, points); }, 1},
+        // The return from an offer also notes when it was tested: a write of its own.
+        {"星际快跑", 50,
+         [](const char* key, int points) {
+             PendingReward::set(key, points, "");
+             CommentSlove::sloveScroesWithIsReachTimeAndMark(key, points);
+         },
+         2},
+    };
+    float expected = 120;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        start = core::FileFaults::operations();
+        c.award(c.key, c.points);
+        EXPECT_EQ(core::FileFaults::operations() - start, c.writes * oneWrite);
+        expected += float(c.points);
+        EXPECT_FLOAT_EQ(balance(), expected);
+        EXPECT_EQ(defaults().dateForKey(c.key), now());
+        expectGainAlert(c.points);
+    }
 }
 
 // The balance is a float: it stops at 2^24, below which it holds every whole
