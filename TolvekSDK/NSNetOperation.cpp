@@ -125,11 +125,12 @@ void NSNetOperation::dealVideoData() {
     json config = core::UserDefaults::standardUserDefaults().dictionaryForKey(kVideoKey);
     if (!config.is_object()) return;
     bool status = boolValue(config.value("status", json()));
-    long long percentage = TolvekSDKUtilInner::integerOf(config.value("percentage", json()));
+    // A percentage that is no whole number makes no draw: its ids are not used.
+    auto percentage = TolvekSDKUtilInner::wholeNumberField(config, "percentage", 0);
     json ids = config.value("VideoAdData", json());
-    if (status && !videoDrawDone.exchange(true)) {
+    if (status && percentage && !videoDrawDone.exchange(true)) {
         unsigned long r = static_cast<unsigned long>(draw());
-        if (r % 100 <= static_cast<unsigned long>(percentage)) {
+        if (r % 100 <= static_cast<unsigned long>(*percentage)) {
             if (auto module = videoModule()) {
                 module->perform("setNetworkAAppId", {textOrNil(ids, "vungle")});
                 module->perform("setNetworkBGameId", {textOrNil(ids, "u3d")});
@@ -144,13 +145,14 @@ void NSNetOperation::dealNormalAdData() {
     if (!config.is_object()) return;
     if (!boolValue(config.value("ADswitch", json())) || normalDrawDone.exchange(true)) return;
     json data = config.value("data", json());
-    long long percentage =
-        data.is_object() ? TolvekSDKUtilInner::integerOf(data.value("percentage", json())) : 0;
+    // A percentage that is no whole number never passes.
+    auto percentage =
+        data.is_object() ? TolvekSDKUtilInner::wholeNumberField(data, "percentage", 0) : std::optional(0LL);
     unsigned long sum = 0;
     for (int i = 0; i < 11; ++i)
         sum += static_cast<unsigned long>(draw()) % 100;
     unsigned long a = sum / 10;
-    if (a >= static_cast<unsigned long>(percentage)) return;
+    if (!percentage || a >= static_cast<unsigned long>(*percentage)) return;
     auto cls = core::ClassRegistry::shared().lookup("sdkMogoHelper");
     auto helper = cls ? cls->perform("shareHelper").object : nullptr;
     if (!helper) return;

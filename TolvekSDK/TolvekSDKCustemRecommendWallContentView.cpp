@@ -42,6 +42,10 @@ ui::Size TolvekSDKCustemRecommendWallContentView::iconSize(ui::Size picture, con
     return {picture.width * most / larger, picture.height * most / larger};
 }
 
+ui::Size TolvekSDKCustemRecommendWallContentView::blankIconSize(double rowHeight) {
+    return iconSize({}, {rowHeight, true});
+}
+
 TolvekSDKCustemRecommendWallContentView::Contents
 TolvekSDKCustemRecommendWallContentView::readConfig(const json& entry, const IconDrawing& drawing) {
     Contents contents;
@@ -76,10 +80,8 @@ void TolvekSDKCustemRecommendWallContentView::willMoveToSuperview(
     double rowHeight = newSuperview->bounds().height();
     IconDrawing drawing{rowHeight, rootViewIsLandscape()};
     auto iconView = std::make_shared<ui::ImageView>(icon);
-    if (icon || drawing.landscape) {
-        ui::Size size = iconSize(icon ? icon->size() : ui::Size{}, drawing);
-        iconView->setBounds({0, 0, size.width, size.height});
-    }
+    ui::Size size = icon ? iconSize(icon->size(), drawing) : blankIconSize(rowHeight);
+    iconView->setBounds({0, 0, size.width, size.height});
     icon.reset();
 
     double nameHeight = kNameRoom, fontSize = 15;

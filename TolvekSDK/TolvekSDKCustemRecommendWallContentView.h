@@ -41,6 +41,10 @@ class TolvekSDKCustemRecommendWallContentView : public ui::View {
     // own size, but no larger than a square that leaves the name its room
     // (aspect kept), so a huge picture cannot make a huge tile.
     static ui::Size iconSize(ui::Size picture, const IconDrawing& drawing);
+    // The icon's size when its picture is missing or unreadable: in either
+    // orientation the landscape square, left blank, so that the name still
+    // shows under it and the tile can be tapped.
+    static ui::Size blankIconSize(double rowHeight);
     // The tile's orientation, as the tile decides it: the key window's root
     // view wider than high (main thread).
     static bool rootViewIsLandscape();

@@ -161,6 +161,12 @@ void TolvekSDKNativeRecommendWallView::build(const std::shared_ptr<ui::View>& su
         indicator->setBounds({0, 0, layout.banner.width, 10});
         indicator->setNumberOfPages(int(count));
         indicator->setCenter({centreLine, pager->frame().maxY() - 5});
+        // Dots for many pages are drawn smaller, so the row stays on the banner.
+        double dots = ui::PageControl::sizeForNumberOfPages(int(count)).width;
+        if (dots > layout.banner.width) {
+            double scale = layout.banner.width / dots;
+            indicator->setTransform(ui::AffineTransform::scale(scale, scale));
+        }
         indicator->setTag(kIndicatorTag);
         frame->addSubview(indicator);
         startPageTimer();

@@ -10,11 +10,18 @@
 #include "platform/core/Queue.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/ui/ImageDecoder.h"
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
+
+std::atomic<double> deadlineSeconds{TolvekSDKRecommendWallCache::kDeadline};
 
 const char* sectionFor(long long category) {
     switch (category) {
@@ -35,15 +42,65 @@ std::optional<std::string> text(const json& item, const char* key) {
     return it->get<std::string>();
 }
 
-// The section's list in the cache, made an empty list when it is missing or no list.
-json& listIn(json& cache, const char* section) {
-    if (!cache.is_object()) cache = json::object();
-    json& list = cache[section];
-    if (!list.is_array()) list = json::array();
-    return list;
+// One listed item: its section's entry and the pictures to fetch for it.
+struct Listing {
+    const char* section;
+    json entry;
+    std::vector<std::string> pictures;
+};
+
+// The item's entry with the local paths of its pictures: "showName", "icon"
+// and "jumpUrl" up to the first one missing; a banner's "icon" stays the
+// server's URL.
+Listing listingOf(const json& item, const char* section) {
+    bool banner = section == std::string("bannerItems");
+    auto name = text(item, "showName"), icon = text(item, "icon"), jump = text(item, "jumpUrl");
+    Listing listing{section, json::object(), {}};
+    json& entry = listing.entry;
+    if (name) {
+        entry["showName"] = *name;
+        if (icon) {
+            entry["icon"] = *icon;
+            if (jump) entry["jumpUrl"] = *jump;
+        }
+    }
+    auto picture = [&](const char* key, const std::optional<std::string>& url) {
+        if (!url) return;
+        entry[key] = TolvekSDKRecommendWallCache::localPath(*url).string();
+        listing.pictures.push_back(*url);
+    };
+    if (banner) {
+        picture("horizontalImage", text(item, "horizontalImage"));
+        picture("verticalImage", text(item, "verticalImage"));
+    } else {
+        picture("icon", icon);
+    }
+    return listing;
+}
+
+double secondsLeft(std::chrono::steady_clock::time_point deadline) {
+    return std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
 }
 
 } // namespace
+
+void TolvekSDKRecommendWallCache::setDeadline(double seconds) {
+    deadlineSeconds = seconds;
+}
+
+const char* TolvekSDKRecommendWallCache::sectionOf(const json& item) {
+    if (!item.is_object()) return nullptr;
+    auto flag = TolvekSDKUtilInner::wholeNumberField(item, "flag", 0);
+    auto category = TolvekSDKUtilInner::wholeNumberField(item, "category", 0);
+    if (!flag || *flag == 4 || !category) return nullptr;
+    return sectionFor(*category);
+}
+
+std::function<bool(const json&)> TolvekSDKRecommendWallCache::listCut() {
+    // Per section (and for elements of none, under null), how many were kept.
+    auto kept = std::make_shared<std::map<const char*, size_t>>();
+    return [kept](const json& element) { return (*kept)[sectionOf(element)]++ < kMaxSectionEntries; };
+}
 
 fs::path TolvekSDKRecommendWallCache::cacheFolder() {
     return core::Paths::caches() / ".com_corvantis_tolveksdk" / ".recommendWallCache";
@@ -73,22 +130,13 @@ void TolvekSDKRecommendWallCache::build(TolvekSDKServerCenter& center) {
     auto group = core::Group::create();
     center.setRecommendWallCache(json::object());
     auto self = center.shared_from_this();
-    json list = center.recommendWallData();
-    auto names = std::make_shared<NamesSeen>();
-    std::map<std::string, size_t> taken;
-    if (list.is_array()) {
-        for (const auto& item : list) {
-            if (!item.is_object()) continue;
-            auto flag = item.find("flag");
-            if (flag != item.end() && TolvekSDKUtilInner::integerOf(*flag) == 4) continue;
-            auto category = item.find("category");
-            const char* section =
-                sectionFor(category == item.end() ? 0 : TolvekSDKUtilInner::integerOf(*category));
-            // Items of no section would do nothing; a full section takes no more.
-            if (!section || taken[section]++ >= kMaxSectionEntries) continue;
-            group->async(queue, [self, item, names] { runItemJob(*self, item, *names); });
-        }
-    }
+    // One deadline for all the list's pictures: a host that stalls or
+    // trickles holds the work back no longer than that.
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(deadlineSeconds.load()));
+    // The list is read and walked on the serial queue, not here.
+    group->async(queue, [self, deadline] { fill(*self, self->recommendWallData(), deadline); });
     group->notify(core::Queue::main(), [self] {
         // The cache holds the server's texts: one bounded line.
         core::Log::info("test result -- " +
@@ -108,84 +156,54 @@ void TolvekSDKRecommendWallCache::prepareFolders() {
     }
 }
 
-void TolvekSDKRecommendWallCache::runItemJob(TolvekSDKServerCenter& center, const json& item,
-                                             NamesSeen& names) {
-    auto name = text(item, "showName"), icon = text(item, "icon"), jump = text(item, "jumpUrl");
-    auto category = item.find("category");
-    const char* section = sectionFor(category == item.end() ? 0 : TolvekSDKUtilInner::integerOf(*category));
-    if (!section) return;
-    bool banner = section == std::string("bannerItems");
-    std::optional<std::string> horizontal, vertical;
-    if (banner) horizontal = text(item, "horizontalImage"), vertical = text(item, "verticalImage");
-
-    // Listed at once with the remote URLs, so the section keeps the server's order.
-    json entry = json::object();
-    if (name) {
-        entry["showName"] = *name;
-        if (icon) {
-            entry["icon"] = *icon;
-            if (jump) entry["jumpUrl"] = *jump;
-        }
+void TolvekSDKRecommendWallCache::fill(TolvekSDKServerCenter& center, const json& list, Deadline deadline) {
+    if (!list.is_array()) return;
+    // Every entry is listed before any picture is fetched, so a wall opened
+    // meanwhile shows every name. Each section keeps the server's order; a
+    // later item of a name replaces the earlier one, at its own place.
+    std::vector<Listing> listed;
+    std::map<const char*, size_t> taken;
+    json cache = json::object();
+    for (const auto& item : list) {
+        const char* section = sectionOf(item);
+        // A full section takes no more.
+        if (!section || taken[section]++ >= kMaxSectionEntries) continue;
+        listed.push_back(listingOf(item, section));
+        json& entries = cache[section];
+        if (!entries.is_array()) entries = json::array();
+        const json& entry = listed.back().entry;
+        if (entry.contains("showName"))
+            std::erase_if(entries.get_ref<json::array_t&>(),
+                          [&](const json& e) { return e.value("showName", json()) == entry["showName"]; });
+        entries.push_back(entry);
     }
-    if (horizontal) entry["horizontalImage"] = *horizontal;
-    if (vertical) entry["verticalImage"] = *vertical;
-    size_t own = 0;
-    center.editRecommendWallCache([&](json& cache) {
-        json& list = listIn(cache, section);
-        own = list.size();
-        list.push_back(entry);
-    });
-
-    std::optional<std::string> iconPath, horizontalPath, verticalPath;
-    if (!banner && icon) iconPath = fetchImage(*icon);
-    if (horizontal) horizontalPath = fetchImage(*horizontal);
-    if (vertical) verticalPath = fetchImage(*vertical);
-    auto rewrite = [&](json e) {
-        if (iconPath) e["icon"] = *iconPath;
-        if (horizontalPath) e["horizontalImage"] = *horizontalPath;
-        if (verticalPath) e["verticalImage"] = *verticalPath;
-        return e;
-    };
-
-    // The latest entry of a name replaces the earlier ones, at the end. Only
-    // a name listed before needs a search of the list; otherwise the entry
-    // just appended is the one replaced.
-    bool listedBefore = name && names[section][*name]++ > 0;
-    center.editRecommendWallCache([&](json& cache) {
-        json& list = listIn(cache, section);
-        auto& entries = list.get_ref<json::array_t&>();
-        auto sameName = [&](const json& e) { return e.is_object() && e.value("showName", json()) == *name; };
-        if (name) {
-            if (!listedBefore && !entries.empty() && sameName(entries.back()))
-                entries.pop_back();
-            else
-                std::erase_if(entries, sameName);
-            entries.push_back(rewrite(entry));
-        } else if (own < entries.size()) {
-            // A nameless entry is rewritten in place, so it never keeps the remote URLs.
-            entries[own] = rewrite(entries[own]);
-        }
-    });
+    center.setRecommendWallCache(cache);
+    for (const auto& listing : listed)
+        for (const auto& url : listing.pictures)
+            fetchImage(url, deadline);
 }
 
-std::string TolvekSDKRecommendWallCache::fetchImage(const std::string& url) {
+std::string TolvekSDKRecommendWallCache::fetchImage(const std::string& url, Deadline deadline) {
     fs::path path = localPath(url);
+    double left = secondsLeft(deadline);
+    // Below a few milliseconds a request could not even connect (and 0 would mean no limit).
+    if (left < 0.01) return path.string();
     if (core::Files::isFolder(path)) {
         core::Files::remove(path);
-        download(url, path);
+        download(url, path, left);
     } else if (!core::Files::exists(path)) {
-        download(url, path);
+        download(url, path, left);
     }
     return path.string();
 }
 
-bool TolvekSDKRecommendWallCache::download(const std::string& url, const fs::path& path) {
+bool TolvekSDKRecommendWallCache::download(const std::string& url, const fs::path& path, double seconds) {
     auto scheme = core::UrlOpener::schemeOf(url);
     if (!scheme || (*scheme != "http" && *scheme != "https")) return false;
     auto request = core::HttpRequest::get(url);
     request.maxReplyBytes = kMaxImageBytes;
-    request.timeout = TolvekSDKUtilInner::kRequestTimeout;
-    request.connectTimeout = TolvekSDKUtilInner::kConnectTimeout;
+    request.timeout = std::min(TolvekSDKUtilInner::kRequestTimeout, seconds);
+    request.connectTimeout = std::min(TolvekSDKUtilInner::kConnectTimeout, seconds);
     auto response = core::Http::send(request);
     if (!response.ok() || response.status < 200 || response.status > 299 || response.body.empty())
         return false;

@@ -1,11 +1,11 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 class TolvekSDKServerCenter;
 
@@ -17,9 +17,24 @@ class TolvekSDKServerCenter;
 class TolvekSDKRecommendWallCache {
   public:
     // Main queue, once the start-up fetches have ended: makes the folders,
-    // empties the dictionary and queues one job per listed item on the
-    // serial queue "TolvekSDKFetchRecommendWallCache".
+    // empties the dictionary and queues the list's work on the serial queue
+    // "TolvekSDKFetchRecommendWallCache": every entry is listed at once with
+    // its pictures' local paths, then the pictures are downloaded one at a
+    // time until the list's deadline.
     static void build(TolvekSDKServerCenter& center);
+    // Seconds the pictures of one list may take in all (tests shorten it);
+    // read when a build starts.
+    static void setDeadline(double seconds);
+
+    // The section key of a listed item ("bannerItems", "goodItems",
+    // "hotItems"); null for an element that is no object, an item flagged 4,
+    // of a category outside 0-2, or whose "flag" or "category" is no whole
+    // number. A missing category reads as 0, a missing flag as none.
+    static const char* sectionOf(const nlohmann::json& item);
+    // A keeper of elements for reading one list: true for the first
+    // kMaxSectionEntries items of each section and as many elements of no
+    // section, false for every later one.
+    static std::function<bool(const nlohmann::json&)> listCut();
 
     static std::filesystem::path cacheFolder();
     // The local file of a picture URL (whether or not it was downloaded).
@@ -36,16 +51,19 @@ class TolvekSDKRecommendWallCache {
     // Items a section takes (the later ones are neither listed nor
     // downloaded), and entries a wall shows of a section.
     static constexpr size_t kMaxSectionEntries = 100;
+    static constexpr double kDeadline = 60.0;
 
   private:
-    // Per section, how many listed items carried each name (serial queue).
-    using NamesSeen = std::map<std::string, std::unordered_map<std::string, size_t>>;
+    using Deadline = std::chrono::steady_clock::time_point;
 
     static void prepareFolders();
-    static void runItemJob(TolvekSDKServerCenter& center, const nlohmann::json& item, NamesSeen& names);
-    // The picture's local path; downloads it when no file is there.
-    static std::string fetchImage(const std::string& url);
-    // Writes the picture only for a 2xx http(s) reply that decodes within the caps.
-    static bool download(const std::string& url, const std::filesystem::path& path);
+    // Serial queue: lists the sections, then fetches the listed pictures.
+    static void fill(TolvekSDKServerCenter& center, const nlohmann::json& list, Deadline deadline);
+    // The picture's local path; downloads it when no file is there and the
+    // deadline has not passed.
+    static std::string fetchImage(const std::string& url, Deadline deadline);
+    // Writes the picture only for a 2xx http(s) reply that decodes within the
+    // caps, received within `seconds`.
+    static bool download(const std::string& url, const std::filesystem::path& path, double seconds);
     static nlohmann::json forLog(const nlohmann::json& value);
 };

@@ -27,6 +27,19 @@ TolvekSDKServerCenter::WallCacheBuilder wallCacheBuilder = TolvekSDKRecommendWal
 
 std::atomic<double> startupDeadlineSeconds{TolvekSDKUtilInner::kStartupDeadline};
 
+// Scenes of the platform ad configuration read from one reply.
+constexpr size_t kMaxPlatformScenes = 100;
+
+// How a list reply of the kind is cut while it is read: the cross-promotion
+// list keeps what its sections take, the platform configuration its first
+// scenes. The main queue then only ever receives the cut list.
+TolvekSDKServerReply::Keep listCutOf(int type) {
+    if (type == TolvekSDKRequestRecommendWall) return TolvekSDKRecommendWallCache::listCut();
+    if (type == TolvekSDKRequestPlatformAdConfig)
+        return [taken = size_t(0)](const json&) mutable { return taken++ < kMaxPlatformScenes; };
+    return {};
+}
+
 // Sends a request of the kind; `budget`, when given, caps the seconds it may take.
 std::optional<json> send(int type, std::optional<double> budget = std::nullopt) {
     auto request = TolvekSDKUtilInner::getSDKRequestByTypeWithObj(type, nullptr);
@@ -35,7 +48,7 @@ std::optional<json> send(int type, std::optional<double> budget = std::nullopt) 
         request->timeout = std::min(request->timeout, *budget);
         request->connectTimeout = std::min(request->connectTimeout, *budget);
     }
-    return TolvekSDKServerReply::dataOf(core::Http::send(*request), type);
+    return TolvekSDKServerReply::dataOf(core::Http::send(*request), type, listCutOf(type));
 }
 
 std::optional<std::string> textField(const json& record, const char* key) {
@@ -193,10 +206,11 @@ bool TolvekSDKServerCenter::fetchReviewStatus() const {
 }
 
 json TolvekSDKServerCenter::getOnlineParameterByKey(const std::string& name) const {
-    json params = onlineParameters();
-    if (!params.is_object()) return nullptr;
-    auto it = params.find(name);
-    return it == params.end() ? json(nullptr) : *it;
+    // One value is copied out, not the whole dictionary.
+    std::lock_guard lock(mutex_);
+    if (!onlineParameters_.is_object()) return nullptr;
+    auto it = onlineParameters_.find(name);
+    return it == onlineParameters_.end() ? json(nullptr) : *it;
 }
 
 json TolvekSDKServerCenter::getRecommendWallData() const {
@@ -226,8 +240,12 @@ void TolvekSDKServerCenter::applyCustomAdCloseCompletionHandler(const std::strin
     }
     if (adShowing) return;
     adShowing = true;
+    // A show type that is missing, no number or no integer can hold shows nothing.
     auto showType = record.find("showType");
-    if (showType == record.end() || !TolvekSDKUtilInner::isNumber(*showType)) {
+    std::optional<long long> type;
+    if (showType != record.end() && TolvekSDKUtilInner::isNumber(*showType))
+        type = TolvekSDKUtilInner::wholeNumberOf(*showType);
+    if (!type) {
         adShowing = false;
         done(nullptr);
         return;
@@ -235,8 +253,7 @@ void TolvekSDKServerCenter::applyCustomAdCloseCompletionHandler(const std::strin
     auto jumpUrl = textField(record, "jumpUrl"), title = textField(record, "title"),
          content = textField(record, "content"), image = textField(record, "image"),
          projectKey = textField(record, "projectKey");
-    long long type = TolvekSDKUtilInner::integerOf(*showType);
-    switch (type) {
+    switch (*type) {
     case 0:
         if (jumpUrl && title && content) {
             a_url = jumpUrl;
@@ -342,9 +359,4 @@ json TolvekSDKServerCenter::recommendWallCache() const {
 void TolvekSDKServerCenter::setRecommendWallCache(const json& value) {
     std::lock_guard lock(mutex_);
     recommendWallCache_ = value;
-}
-
-void TolvekSDKServerCenter::editRecommendWallCache(const std::function<void(json&)>& edit) {
-    std::lock_guard lock(mutex_);
-    edit(recommendWallCache_);
 }

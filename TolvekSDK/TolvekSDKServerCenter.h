@@ -48,9 +48,6 @@ class TolvekSDKServerCenter : public ui::AlertViewDelegate,
     void setRecommendWallData(const nlohmann::json& value);
     nlohmann::json recommendWallCache() const;
     void setRecommendWallCache(const nlohmann::json& value);
-    // Changes the cache in place under its lock (a reader copies it under
-    // the same lock), so a long list grows without being copied per item.
-    void editRecommendWallCache(const std::function<void(nlohmann::json&)>& edit);
 
     // Custom-ad show state (main thread).
     bool adShowing = false;

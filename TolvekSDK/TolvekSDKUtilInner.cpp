@@ -15,6 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -127,6 +128,32 @@ long long TolvekSDKUtilInner::integerOf(const nlohmann::json& value) {
     }
     if (value.is_string()) return std::strtoll(value.get<std::string>().c_str(), nullptr, 10);
     return 0;
+}
+
+std::optional<long long> TolvekSDKUtilInner::wholeNumberOf(const nlohmann::json& value) {
+    if (value.is_boolean() || value.is_number()) {
+        if (!fitsInteger(value)) return std::nullopt;
+        return integerOf(value);
+    }
+    if (!value.is_string()) return std::nullopt;
+    const auto& text = value.get_ref<const std::string&>();
+    const char* first = text.data();
+    const char* last = first + text.size();
+    // from_chars takes a minus sign only; a plus must be followed by a digit.
+    if (first != last && *first == '+' && ++first != last && (*first < '0' || *first > '9'))
+        return std::nullopt;
+    long long number = 0;
+    auto [end, error] = std::from_chars(first, last, number);
+    if (error != std::errc() || end != last) return std::nullopt;
+    return number;
+}
+
+std::optional<long long> TolvekSDKUtilInner::wholeNumberField(const nlohmann::json& record, const char* key,
+                                                              long long absent) {
+    if (!record.is_object()) return std::nullopt;
+    auto it = record.find(key);
+    if (it == record.end()) return absent;
+    return wholeNumberOf(*it);
 }
 
 std::string TolvekSDKUtilInner::md5(const std::string& text) {

@@ -34,6 +34,15 @@ class TolvekSDKUtilInner {
     // False for a number that no integer holds (beyond the 64-bit range, not
     // finite), which integerOf reads as 0; true for everything else.
     static bool fitsInteger(const nlohmann::json& value);
+    // A whole number as a record from a server must hold it: a JSON number
+    // within the 64-bit range (a fraction cut toward zero), a boolean (0/1)
+    // or a text of digits with an optional sign. nullopt for anything else
+    // (null, "", "x", "7x", lists, objects, numbers out of range).
+    static std::optional<long long> wholeNumberOf(const nlohmann::json& value);
+    // A record's field read by wholeNumberOf; `absent` when the record has
+    // no such key. nullopt (a malformed value) means the record is skipped.
+    static std::optional<long long> wholeNumberField(const nlohmann::json& record, const char* key,
+                                                     long long absent);
 
     // The request of a kind, ready to send; nullopt when none can be built.
     static std::optional<core::HttpRequest> getSDKRequestByTypeWithObj(int type, const nlohmann::json& obj);

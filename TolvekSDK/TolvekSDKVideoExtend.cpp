@@ -152,14 +152,17 @@ void TolvekSDKVideoExtend::applyPlatformConfig(const json& adconfig) {
         for (const auto& entry : video->second) {
             if (!entry.is_object() || !entry.contains("adPlatformKey") || !entry["adPlatformKey"].is_string())
                 continue;
+            // A share that is no whole number skips its entry; a negative one
+            // reads as unsigned, as the phone compares it.
+            auto ratio = TolvekSDKUtilInner::wholeNumberField(entry, "ratio", 0);
+            if (!ratio) continue;
+            auto share = static_cast<unsigned long>(*ratio);
             std::optional<std::string> id;
             json configuration = entry.value("configuration", json());
             if (configuration.is_array() && !configuration.empty() && configuration[0].is_object()) {
                 json value = configuration[0].value("value", json());
                 if (value.is_string()) id = value.get<std::string>();
             }
-            auto share =
-                static_cast<unsigned long>(TolvekSDKUtilInner::integerOf(entry.value("ratio", json())));
             std::string key = entry["adPlatformKey"].get<std::string>();
             if (key == "Unity3dVideo") {
                 candidateB = id;

@@ -35,6 +35,12 @@ int Json::depthOf(std::string_view text, int limit) {
 }
 
 std::optional<nlohmann::json> Json::read(std::string_view text, size_t maxBytes, std::string* why) {
+    return readFiltered(text, nullptr, maxBytes, why);
+}
+
+std::optional<nlohmann::json> Json::readFiltered(std::string_view text,
+                                                 const nlohmann::json::parser_callback_t& callback,
+                                                 size_t maxBytes, std::string* why) {
     if (text.size() > maxBytes) {
         say(why, "JSON text larger than its cap");
         return std::nullopt;
@@ -43,7 +49,7 @@ std::optional<nlohmann::json> Json::read(std::string_view text, size_t maxBytes,
         say(why, "JSON nested too deeply");
         return std::nullopt;
     }
-    auto value = nlohmann::json::parse(text, nullptr, false);
+    auto value = nlohmann::json::parse(text, callback, false);
     if (value.is_discarded()) {
         say(why, "not JSON");
         return std::nullopt;

@@ -24,6 +24,13 @@ class Json {
     // `why`, when given, receives the reason of a refusal (no text of the input).
     static std::optional<nlohmann::json> read(std::string_view text, size_t maxBytes = kMaxBytes,
                                               std::string* why = nullptr);
+    // The same, with a parser callback that sees each value as it is parsed
+    // and may drop it (nlohmann's parser_callback_t): a long list can be cut
+    // while it is read, so its dropped entries are never held together.
+    static std::optional<nlohmann::json> readFiltered(std::string_view text,
+                                                      const nlohmann::json::parser_callback_t& callback,
+                                                      size_t maxBytes = kMaxBytes,
+                                                      std::string* why = nullptr);
     // The same for a whole file; nullopt also when it cannot be read.
     static std::optional<nlohmann::json> readFile(const std::filesystem::path& path,
                                                   size_t maxBytes = kMaxBytes, std::string* why = nullptr);

@@ -104,7 +104,7 @@ void paint(cairo_t* cr, ui::PageControl& pc) {
     int n = pc.numberOfPages();
     if (n <= 0 || (n == 1 && pc.hidesForSinglePage())) return;
     ui::Rect box = localRect(pc);
-    const double dot = 7, pitch = 16;
+    const double dot = ui::PageControl::kDotSize, pitch = ui::PageControl::kDotPitch;
     double x = box.midX() - ((n - 1) * pitch) / 2;
     for (int i = 0; i < n; ++i, x += pitch) {
         bool current = i == pc.currentPage();

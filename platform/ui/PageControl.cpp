@@ -16,6 +16,11 @@ void PageControl::setCurrentPage(int page) {
     setNeedsDisplay();
 }
 
+Size PageControl::sizeForNumberOfPages(int pages) {
+    if (pages <= 0) return {0, 0};
+    return {(pages - 1) * kDotPitch + kDotSize, kDotSize};
+}
+
 void PageControl::endTracking(const Touch& touch) {
     Point p = touch.locationInView(shared_from_this());
     if (!bounds().contains(p) || pages_ == 0) return;

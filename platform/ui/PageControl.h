@@ -20,6 +20,11 @@ class PageControl : public Control {
     void setPageIndicatorTintColor(std::optional<Color> c) { tint_ = c; }
     std::optional<Color> currentPageIndicatorTintColor() const { return currentTint_; }
     void setCurrentPageIndicatorTintColor(std::optional<Color> c) { currentTint_ = c; }
+    // The row of dots for `pages` pages, centred in the control: each dot
+    // kDotSize wide, kDotPitch from the next, whatever the control's width.
+    static Size sizeForNumberOfPages(int pages);
+
+    static constexpr double kDotSize = 7, kDotPitch = 16;
 
     void endTracking(const Touch& touch) override;
     bool setProperty(const std::string& key, const nlohmann::json& value) override;

@@ -1,13 +1,16 @@
 #include "TolvekSDK/NSNetOperation.h"
+#include "TolvekSDK/TolvekSDKRecommendWallCache.h"
 #include "TolvekSDK/TolvekSDKRequestType.h"
 #include "TolvekSDK/TolvekSDKServerReply.h"
 #include "TolvekSDK/TolvekSDKUtilInner.h"
 #include "platform/core/Http.h"
+#include "platform/core/Json.h"
 #include "platform/core/UserDefaults.h"
 #include "tests/hostile/HostileInput.h"
 #include "tests/sdk/RecordingModule.h"
 #include "tests/sdk/SdkFixture.h"
 #include "tests/support/AdServerStandIn.h"
+#include "tests/support/PeakMemory.h"
 
 #include <algorithm>
 
@@ -54,7 +57,14 @@ TEST_F(SdkRepliesTest, HostileSdkServerRepliesAreReadSafely) {
          false,
          {}},
         {"data at the depth limit", R"({"code":1000,"data":{"a":)" + nestedArrays(62) + "}}", true, {}},
-        {"code 1e300", R"({"code":1e300,"message":"m"})", false, {failureLine("0", "m")}},
+        // A code no integer holds is no numeric code: nothing to log.
+        {"code 1e300", R"({"code":1e300,"message":"m"})", false, {}},
+        {"code 2^64", R"({"code":18446744073709551616,"message":"m"})", false, {}},
+        {"code 2^63", R"({"code":9223372036854775808,"message":"m"})", false, {}},
+        {"code -2^63",
+         R"({"code":-9223372036854775808,"message":"m"})",
+         false,
+         {failureLine("-9223372036854775808", "m")}},
         {"code -1e300", R"({"code":-1e300,"data":{}})", false, {}},
         {"code true", R"({"code":true,"message":"m"})", false, {failureLine("1", "m")}},
         {"code 1000 as a decimal", R"({"code":1000.0,"data":{"isInReviewing":false}})", true, {}},
@@ -86,6 +96,58 @@ TEST_F(SdkRepliesTest, ALongControlCharacterMessageIsLoggedEscapedAndCut) {
     EXPECT_NE(line.find("yyy...\n\tplace:审核开关\n}"), std::string::npos);
     EXPECT_LT(line.size(), 600u);
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 4); // the format's own line breaks only
+}
+
+// A list reply is cut while it is read: whatever its shape, only what the
+// keeper takes is built, an element holding more than its budget of values
+// is dropped unbuilt, and envelope members other than "code", "data" and
+// "message" are never built at all.
+TEST_F(SdkRepliesTest, AListIsCutWhileItIsReadWhateverItsShape) {
+    auto items = [](int n, const std::string& element) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += (i ? "," : "") + element;
+        return out;
+    };
+    const std::string zeros = "[" + items(3000000, "0") + "]";
+    const std::string item = R"({"showName":"s","category":1})";
+    struct Case {
+        std::string name, data, around;
+        size_t kept;
+    } cases[] = {
+        {"five hundred featured items", items(500, item), "", 100},
+        {"items of every section and none",
+         items(150, R"({"category":0})") + "," + items(150, R"({"category":2})") + "," +
+             items(150, R"({"category":1,"flag":4})") + "," + items(150, R"("text")") + "," +
+             items(150, "[1,2]") + "," + items(150, item),
+         "", 400},
+        {"an element with three million values", R"({"category":1,"x":)" + zeros + "}," + item, "", 1},
+        {"a huge member beside the data", item, R"(,"junk":)" + zeros, 1},
+        {"a huge message", item, R"(,"message":)" + zeros, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::HttpResponse response;
+        response.status = 200;
+        response.body = R"({"code":1000,"data":[)" + c.data + "]" + c.around + "}";
+        ASSERT_LE(response.body.size(), core::Json::kMaxBytes);
+        testsupport::resetPeakMemory();
+        double before = testsupport::residentMegabytes();
+        auto data = TolvekSDKServerReply::dataOf(response, TolvekSDKRequestRecommendWall,
+                                                 TolvekSDKRecommendWallCache::listCut());
+        double grown = testsupport::peakMegabytes() - before;
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->size(), c.kept);
+        for (const auto& element : *data)
+            EXPECT_FALSE(element.is_object() && element.contains("x"));
+        // Three million values built would take well over 40 MB.
+        EXPECT_LT(grown, 40);
+    }
+    // The data of a list kind must still be a list.
+    core::HttpResponse object;
+    object.body = R"({"code":1000,"data":{"a":1}})";
+    EXPECT_FALSE(TolvekSDKServerReply::dataOf(object, TolvekSDKRequestRecommendWall,
+                                              TolvekSDKRecommendWallCache::listCut()));
 }
 
 class AdRepliesTest : public SdkFixture {

@@ -77,17 +77,33 @@ TEST_F(StartupFetchesTest, AReviewNumberOutOfRangeKeepsTheReviewOn) {
     }
 }
 
-// An online parameter is stored only under a text name: a number, a null
-// or a structure as its name is skipped, and the start-up goes on.
+// An online parameter is stored only under a text name, with a value: a
+// number, a null or a structure as its name is skipped, and the start-up
+// goes on. An empty list changes nothing; a list of nothing usable stores
+// an empty dictionary.
 TEST_F(StartupFetchesTest, ParametersWithoutATextNameAreSkipped) {
-    server_.succeed(SdkServerStandIn::kParameters, json::parse(R"([
-        {"name": 5, "value": "number"}, {"name": null, "value": "null"},
-        {"name": {"a": 1}, "value": "object"}, {"name": ["a"], "value": "array"},
-        {"name": "a", "value": 1}, {"name": "5", "value": "text"}])"));
-    auto allFetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
-    auto center = TolvekSDKServerCenter::defaultCenter();
-    ASSERT_TRUE(pump([&] { return !allFetched->empty(); }, 20));
-    EXPECT_EQ(center->onlineParameters(), (json{{"a", 1}, {"5", "text"}}));
+    struct Case {
+        const char* name;
+        json data, stored;
+    } cases[] = {
+        {"names of every kind",
+         json::parse(R"([
+            {"name": 5, "value": "number"}, {"name": null, "value": "null"},
+            {"name": {"a": 1}, "value": "object"}, {"name": ["a"], "value": "array"},
+            {"name": "a", "value": 1}, {"name": "5", "value": "text"}, {"name": "novalue"}])"),
+         {{"a", 1}, {"5", "text"}}},
+        {"an empty list", json::array(), nullptr},
+        {"nothing usable", json::array({"x", 5, json::array()}), json::object()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TolvekSDKServerCenter::resetForTesting();
+        server_.succeed(SdkServerStandIn::kParameters, c.data);
+        auto allFetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
+        auto center = TolvekSDKServerCenter::defaultCenter();
+        ASSERT_TRUE(pump([&] { return !allFetched->empty(); }, 20));
+        EXPECT_EQ(center->onlineParameters(), c.stored);
+    }
 }
 
 } // namespace

@@ -88,3 +88,48 @@ TEST_F(ConfigTest, IntegerReadingOfServerValues) {
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(TolvekSDKUtilInner::integerOf(value), expected) << value.dump();
 }
+
+// A record's whole number: anything that is not one, or that no 64-bit
+// integer holds, reads as malformed (and its record is skipped), never as 0.
+TEST_F(ConfigTest, WholeNumbersOfARecord) {
+    using nlohmann::json;
+    const std::optional<long long> malformed;
+    const std::pair<json, std::optional<long long>> cases[] = {
+        {json(2), 2},
+        {json(-7), -7},
+        {json(1.5), 1},
+        {json(-1.5), -1},
+        {json(true), 1},
+        {json(false), 0},
+        {json("42"), 42},
+        {json("-42"), -42},
+        {json("+42"), 42},
+        {json(9223372036854775807ll), 9223372036854775807ll},
+        {json(-9223372036854775807ll - 1), -9223372036854775807ll - 1},
+        {json(1e300), malformed},
+        {json(-1e300), malformed},
+        {json::parse("18446744073709551616"), malformed}, // 2^64
+        {json(18446744073709551615ull), malformed},
+        {json(9223372036854775808ull), malformed}, // 2^63
+        {json::parse("-9223372036854775809"), malformed},
+        {json("9223372036854775808"), malformed},
+        {json("x"), malformed},
+        {json(""), malformed},
+        {json("7x"), malformed},
+        {json(" 7"), malformed},
+        {json("+"), malformed},
+        {json("+-7"), malformed},
+        {json("1.5"), malformed},
+        {json(nullptr), malformed},
+        {json::array({1}), malformed},
+        {json{{"n", 1}}, malformed},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(TolvekSDKUtilInner::wholeNumberOf(value), expected) << value.dump();
+
+    json record = {{"n", 3}, {"bad", "x"}};
+    EXPECT_EQ(TolvekSDKUtilInner::wholeNumberField(record, "n", 9), 3);
+    EXPECT_EQ(TolvekSDKUtilInner::wholeNumberField(record, "missing", 9), 9);
+    EXPECT_EQ(TolvekSDKUtilInner::wholeNumberField(record, "bad", 9), malformed);
+    EXPECT_EQ(TolvekSDKUtilInner::wholeNumberField(json::array(), "n", 9), malformed);
+}

@@ -52,15 +52,54 @@ TEST_F(CustomAdTest, ShowTypeTable) {
         json record;
         std::string completion;
         size_t alerts;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{{"showType", 0}, {"jumpUrl", "a.com"}, {"title", "T"}, {"content", "C"}}, "null", 1},
         {{{"showType", 0}, {"jumpUrl", "a.com"}, {"title", 5}, {"content", "C"}}, "null", 0},
+        // An alert needs all three: without its jump URL its button would open nothing.
+        {{{"showType", 0}, {"title", "T"}, {"content", "C"}}, "null", 0},
+        {{{"showType", 0}, {"jumpUrl", "a.com"}, {"content", "C"}}, "null", 0},
+        {{{"showType", 0}, {"jumpUrl", "a.com"}, {"title", "T"}}, "null", 0},
         {{{"showType", 4}}, "null", 0},
         {{{"showType", -1}}, "null", 0},
+        // Outside 0-3 nothing is shown, whatever fields the record has.
+        {{{"showType", 4},
+          {"jumpUrl", "a.com"},
+          {"title", "T"},
+          {"content", "C"},
+          {"image", "http://a/x.png"}},
+         "null",
+         0},
+        {{{"showType", -1},
+          {"jumpUrl", "a.com"},
+          {"title", "T"},
+          {"content", "C"},
+          {"image", "http://a/x.png"}},
+         "null",
+         0},
         {{{"showType", "0"}}, "null", 0},
         {{{"jumpUrl", "x"}}, "null", 0},
         {{{"showType", 2}, {"jumpUrl", "a.com"}}, "null", 0},
     };
+    // A show type no integer holds is not the alert's 0: nothing is shown.
+    // A whole 0.0 is the alert.
+    const std::pair<json, size_t> alertShapes[] = {
+        {json(0.0), 1},
+        {json(1e300), 0},
+        {json(-1e300), 0},
+        {json::parse("18446744073709551616"), 0}, // 2^64
+        {json(9223372036854775808ull), 0},        // 2^63
+        {json::parse("-9223372036854775809"), 0},
+        {json(nullptr), 0},
+        {json("x"), 0},
+        {json(""), 0},
+        {json::array({0}), 0},
+        {json{{"type", 0}}, 0},
+    };
+    for (const auto& [showType, alerts] : alertShapes)
+        cases.push_back({{{"showType", showType}, {"jumpUrl", "a.com"}, {"title", "T"}, {"content", "C"}},
+                         "null",
+                         alerts});
     for (const auto& c : cases) {
         for (auto& a : ui::AlertView::visibleAlerts())
             a->dismissWithClickedButtonIndex(0, false);

@@ -87,6 +87,84 @@ TEST_F(NetOperationTest, PercentageZeroPassesOnlyOnAWholeHundred) {
     EXPECT_EQ(count("setNetworkAAppId \"VA\""), 1u);
 }
 
+// The video draw passes for r mod 100 up to the percentage, read as a whole
+// number; one that is no whole number draws nothing, so its ids are not used.
+TEST_F(NetOperationTest, AVideoPercentageIsAWholeNumberOrNothingIsDrawn) {
+    registerVideo();
+    struct Case {
+        const char* name;
+        std::optional<json> percentage; // nullopt: no "percentage" at all
+        long random;
+        bool passes;
+    } cases[] = {
+        {"50 at 50", 50, 150, true},
+        {"50 at 51", 50, 51, false},
+        {"text 50", "50", 50, true},
+        {"missing at 0", std::nullopt, 200, true},
+        {"missing at 1", std::nullopt, 1, false},
+        {"12.9 at 12", 12.9, 12, true},
+        {"12.9 at 13", 12.9, 13, false},
+        {"negative", -1, 99, true},
+        {"1e300", 1e300, 0, false},
+        {"2^64", json::parse("18446744073709551616"), 0, false},
+        {"text x", "x", 0, false},
+        {"empty text", "", 0, false},
+        {"list", json::array({100}), 0, false},
+    };
+    auto& defaults = core::UserDefaults::standardUserDefaults();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NSNetOperation::resetForTesting();
+        NSNetOperation::setRandomSourceForTesting([&c] { return c.random; });
+        json config = videoConfig(0);
+        if (c.percentage)
+            config["percentage"] = *c.percentage;
+        else
+            config.erase("percentage");
+        ASSERT_TRUE(defaults.setObject("adServerVideoConfig", config));
+        size_t before = count("setNetworkAAppId \"VA\""), preloads = count("preload");
+        NSNetOperation::dealVideoData();
+        settle(0.05);
+        EXPECT_EQ(count("setNetworkAAppId \"VA\"") - before, c.passes ? 1u : 0u);
+        // The module is started either way.
+        EXPECT_EQ(count("preload") - preloads, 1u);
+    }
+}
+
+// A passed draw hands the module each id that is a text, and nil for any
+// other shape (the module then takes its ids from the configuration file).
+TEST_F(NetOperationTest, IdsThatAreNoTextArePassedAsNil) {
+    registerVideo();
+    struct Case {
+        const char* name;
+        json ids;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"texts", {{"vungle", "VA"}, {"u3d", "UB"}}, {"setNetworkAAppId \"VA\"", "setNetworkBGameId \"UB\""}},
+        {"number and boolean",
+         {{"vungle", 5}, {"u3d", true}},
+         {"setNetworkAAppId nil", "setNetworkBGameId nil"}},
+        {"structures",
+         {{"vungle", {{"id", "VA"}}}, {"u3d", json::array({"UB"})}},
+         {"setNetworkAAppId nil", "setNetworkBGameId nil"}},
+        {"missing", json::object(), {"setNetworkAAppId nil", "setNetworkBGameId nil"}},
+        {"no object", json::array({"VA", "UB"}), {"setNetworkAAppId nil", "setNetworkBGameId nil"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NSNetOperation::resetForTesting();
+        NSNetOperation::setRandomSourceForTesting([] { return 0L; });
+        video_.clear();
+        json config = videoConfig(100);
+        config["VideoAdData"] = c.ids;
+        ASSERT_TRUE(core::UserDefaults::standardUserDefaults().setObject("adServerVideoConfig", config));
+        NSNetOperation::dealVideoData();
+        auto calls = video_.calls();
+        std::erase(calls, "preload");
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
 TEST_F(NetOperationTest, StatusFalseDrawsNothingButPreloads) {
     registerVideo();
     ads_.replyJson(AdServerStandIn::kVideo, videoConfig(100, false));
@@ -145,7 +223,17 @@ TEST_F(NetOperationTest, MediationDrawTable) {
         long random;
         json percentage;
         bool passes;
-    } cases[] = {{0, 0, false}, {99, 109, true}, {0, 1, true}, {50, 56, true}, {50, 55, false}};
+    } cases[] = {{0, 0, false},
+                 {99, 109, true},
+                 {0, 1, true},
+                 {50, 56, true},
+                 {50, 55, false},
+                 {0, "200", true},
+                 {0, -1, true},
+                 {0, "x", false},
+                 {0, 1e300, false},
+                 {0, "1e300", false},
+                 {0, json::array({56}), false}};
     for (const auto& c : cases) {
         // The draw is once per process: each case runs in a forked child.
         pid_t pid = fork();

@@ -308,3 +308,85 @@ TEST_F(VideoExtendTest, APlatformConfigurationBeforePreloadGivesSharesButNoIds) 
     EXPECT_EQ(networkA()->appId(), "");
     EXPECT_EQ(module()->networkAAppId(), std::nullopt);
 }
+
+// Network A's share as the platform configuration gives it: a whole number
+// (a negative one reads as unsigned, so A always goes first); a share that
+// is no whole number skips its entry, id and all; a missing one is 0.
+TEST_F(VideoExtendTest, AShareIsReadAsAWholeNumberOrItsEntryIsSkipped) {
+    writeConfig({{"sdk_info", {{"app_Key", "KEY1"}}}});
+    const std::optional<std::string> skipped;
+    struct Case {
+        const char* name;
+        std::optional<json> ratio; // nullopt: no "ratio" at all
+        unsigned long share;
+        std::optional<std::string> id;
+    } cases[] = {
+        {"30", 30, 30, "CFG-A"},
+        {"text 50", "50", 50, "CFG-A"},
+        {"missing", std::nullopt, 0, "CFG-A"},
+        {"12.9", 12.9, 12, "CFG-A"},
+        {"1000", 1000, 1000, "CFG-A"},
+        {"negative", -1, static_cast<unsigned long>(-1), "CFG-A"},
+        {"null", json(nullptr), 0, skipped},
+        {"text x", "x", 0, skipped},
+        {"empty text", "", 0, skipped},
+        {"1e300", 1e300, 0, skipped},
+        {"2^64", json::parse("18446744073709551616"), 0, skipped},
+        {"list", json::array({50}), 0, skipped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TolvekSDKVideoExtend::resetForTesting();
+        module()->preload();
+        json adconfig = platformConfig(0, 70);
+        json& entryA = adconfig[0]["platformAdRatios"][0];
+        if (c.ratio)
+            entryA["ratio"] = *c.ratio;
+        else
+            entryA.erase("ratio");
+        postPlatformConfig(adconfig);
+        EXPECT_EQ(module()->networkAPercentage(), c.share);
+        EXPECT_EQ(module()->networkAAppId(), c.id);
+        // Network B's entry beside it is read all the same.
+        EXPECT_EQ(module()->networkBPercentage(), 70u);
+        EXPECT_EQ(module()->networkBGameId(), "CFG-B");
+    }
+}
+
+TEST_F(VideoExtendTest, TheCountdownCaptionHasTwoDigits) {
+    const std::pair<long, const char*> cases[] = {{60, "00:60"}, {59, "00:59"}, {11, "00:11"}, {10, "00:10"},
+                                                  {9, "00:09"},  {1, "00:01"},  {0, "00:00"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(TolvekSDKVideoExtend::countdownText(seconds), text) << seconds;
+}
+
+// A network's id is the text "value" of the first object of its entry's
+// "configuration" list; any other shape gives no id, and its share counts.
+TEST_F(VideoExtendTest, AnIdIsOnlyTheTextValueOfTheFirstConfiguration) {
+    writeConfig({{"sdk_info", {{"app_Key", "KEY1"}}}});
+    const std::optional<std::string> none;
+    struct Case {
+        const char* name;
+        json configuration;
+        std::optional<std::string> id;
+    } cases[] = {
+        {"first object", json::array({{{"value", "ID"}}, {{"value", "LATER"}}}), "ID"},
+        {"empty list", json::array(), none},
+        {"a text first", json::array({"ID", {{"value", "LATER"}}}), none},
+        {"a number first", json::array({5}), none},
+        {"a list first", json::array({json::array({{{"value", "ID"}}})}), none},
+        {"a number value", json::array({{{"value", 5}}}), none},
+        {"an object, not a list", {{"value", "ID"}}, none},
+        {"a text", "ID", none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TolvekSDKVideoExtend::resetForTesting();
+        module()->preload();
+        json adconfig = platformConfig(30, 70);
+        adconfig[0]["platformAdRatios"][0]["configuration"] = c.configuration;
+        postPlatformConfig(adconfig);
+        EXPECT_EQ(module()->networkAAppId(), c.id);
+        EXPECT_EQ(module()->networkAPercentage(), 30u);
+    }
+}

@@ -139,6 +139,29 @@ TEST_F(WallCacheTest, NamelessItemsNeverKeepTheServersUrls) {
     expectStored("/v.png");
 }
 
+// An entry takes "showName", "icon" and "jumpUrl" in that order up to the
+// first one missing; a featured or popular icon then names its local file.
+TEST_F(WallCacheTest, AnEntryTakesItsFieldsUpToTheFirstMissing) {
+    std::string icon = images_.url("/absent.png");
+    struct Case {
+        json item, entry;
+    } cases[] = {
+        {{{"showName", "A"}, {"icon", icon}, {"jumpUrl", "j"}, {"category", 1}},
+         {{"showName", "A"}, {"icon", localPath(icon)}, {"jumpUrl", "j"}}},
+        {{{"showName", "B"}, {"jumpUrl", "j"}, {"category", 1}}, {{"showName", "B"}}},
+        {{{"icon", icon}, {"jumpUrl", "j"}, {"category", 2}}, {{"icon", localPath(icon)}}},
+        {{{"showName", "C"}, {"icon", 5}, {"jumpUrl", "j"}, {"category", 2}}, {{"showName", "C"}}},
+        {{{"showName", "D"}, {"jumpUrl", "j"}, {"category", 0}}, {{"showName", "D"}}},
+        {{{"showName", "E"}, {"icon", icon}, {"jumpUrl", "j"}, {"category", 0}},
+         {{"showName", "E"}, {"icon", icon}, {"jumpUrl", "j"}}},
+    };
+    for (const auto& c : cases) {
+        json cache = buildCache(json::array({c.item}))->recommendWallCache();
+        ASSERT_EQ(cache.size(), 1u) << c.item.dump();
+        EXPECT_EQ(cache.begin().value(), json::array({c.entry})) << c.item.dump();
+    }
+}
+
 TEST_F(WallCacheTest, EmptyListsAndSectionsWithoutItems) {
     auto empty = buildCache(json::array());
     EXPECT_EQ(empty->recommendWallCache(), json::object());

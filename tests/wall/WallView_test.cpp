@@ -333,9 +333,85 @@ TEST_F(WallViewTest, TilesKeepTheServersOrderWhateverOrderTheirIconsAreRead) {
     for (const auto& tile : tilesIn(wall, Wall::kGoodRowTag))
         names.push_back(subviewsOf<ui::Label>(tile)[0]->text());
     EXPECT_EQ(names, (std::vector<std::string>{"g0", "g1", "g2", "g3"}));
-    // The pipe is no picture: that tile has an empty icon, 20 wide, and the next follows it.
-    EXPECT_EQ(tilesIn(wall, Wall::kGoodRowTag)[0]->frame().width(), 20);
-    EXPECT_EQ(tilesIn(wall, Wall::kGoodRowTag)[1]->frame().x(), 20);
+    // The pipe is no picture: that tile keeps a blank square, and the next follows it.
+    double blank = Tile::blankIconSize(158).width + 20;
+    EXPECT_EQ(tilesIn(wall, Wall::kGoodRowTag)[0]->frame().width(), blank);
+    EXPECT_EQ(tilesIn(wall, Wall::kGoodRowTag)[1]->frame().x(), blank);
+}
+
+// A tile whose picture is missing (not fetched yet, failed, or no picture)
+// keeps a blank square of 3/5 of the row's height in either orientation,
+// with its name under it, and opens its link when tapped.
+TEST_F(WallViewTest, ATileWithoutItsPictureShowsABlankSquareAndItsName) {
+    fs::path cache = TolvekSDKRecommendWallCache::cacheFolder();
+    ASSERT_TRUE(core::Files::writeAtomic(cache / "not-a-picture", "<html>"));
+    json good = json::array({
+        {{"showName", "no icon"}, {"jumpUrl", "https://apps.example/a"}},
+        {{"showName", "not fetched"},
+         {"icon", (cache / "missing").string()},
+         {"jumpUrl", "https://apps.example/b"}},
+        {{"showName", "no picture"},
+         {"icon", (cache / "not-a-picture").string()},
+         {"jumpUrl", "https://apps.example/c"}},
+    });
+    for (ui::Size superview : {ui::Size{320, 480}, ui::Size{1024, 768}}) {
+        SCOPED_TRACE(superview.width);
+        core::UrlOpener::shared().clearRequests();
+        auto wall = open({{"goodItems", good}}, superview);
+        ASSERT_TRUE(waitForTiles(wall, 3, 0));
+        double rowHeight = view(wall, Wall::kGoodRowTag)->bounds().height();
+        double side = rowHeight / 5 * 3;
+        for (size_t i = 0; i < 3; ++i) {
+            auto tile = tilesIn(wall, Wall::kGoodRowTag)[i];
+            auto icon = subviewsOf<ui::ImageView>(tile)[0];
+            auto name = subviewsOf<ui::Label>(tile)[0];
+            EXPECT_FALSE(icon->image());
+            EXPECT_NEAR(icon->bounds().width(), side, 1e-9);
+            EXPECT_NEAR(icon->bounds().height(), side, 1e-9);
+            EXPECT_NEAR(tile->frame().x(), i * (side + 20), 1e-9);
+            EXPECT_EQ(name->text(), good[i]["showName"]);
+            EXPECT_NEAR(name->bounds().width(), side, 1e-9);
+            EXPECT_GE(name->frame().minY(), icon->frame().maxY() - 1e-9);
+            // The window is a portrait phone: only the portrait wall is on it.
+            if (superview.width < superview.height) ASSERT_TRUE(driver_.tap(icon));
+        }
+        if (superview.width < superview.height) {
+            ASSERT_EQ(core::UrlOpener::shared().requests().size(), 3u);
+            EXPECT_EQ(core::UrlOpener::shared().requests()[2].url, "https://apps.example/c");
+        }
+        wall->closeSelf();
+    }
+}
+
+// However many banners, their page dots stay on the banner: past what fits
+// at full size, the row of dots is drawn smaller.
+TEST_F(WallViewTest, PageDotsStayOnTheBannerForAnyNumberOfBanners) {
+    for (ui::Size superview : {ui::Size{320, 480}, ui::Size{1024, 768}}) {
+        for (int count : {2, 27, 28, 60, 100}) {
+            SCOPED_TRACE(std::to_string(count) + " banners at " + std::to_string(int(superview.width)));
+            json pages = json::array();
+            for (int i = 0; i < count; ++i)
+                pages.push_back({{"jumpUrl", "https://apps.example/b" + std::to_string(i)}});
+            auto wall = open({{"bannerItems", pages}}, superview);
+            auto dots = indicator(wall);
+            ASSERT_TRUE(dots);
+            ASSERT_EQ(dots->numberOfPages(), count);
+            ui::Size row = ui::PageControl::sizeForNumberOfPages(count);
+            ui::Rect local = dots->bounds();
+            ui::Rect drawn = dots->convertRectTo(
+                {local.midX() - row.width / 2, local.midY() - row.height / 2, row.width, row.height},
+                window_);
+            auto banner = view(wall, Wall::kBannerTag);
+            ui::Rect onScreen = banner->convertRectTo(banner->bounds(), window_);
+            EXPECT_GE(drawn.minX(), onScreen.minX() - 1e-6);
+            EXPECT_LE(drawn.maxX(), onScreen.maxX() + 1e-6);
+            EXPECT_LE(drawn.maxY(), onScreen.maxY() + 1e-6);
+            // Dots that fit keep their full size.
+            double scale = drawn.width() / (row.width * wall->scaleRatio);
+            if (row.width <= banner->bounds().width()) EXPECT_NEAR(scale, 1, 1e-9);
+            wall->closeSelf();
+        }
+    }
 }
 
 TEST_F(WallViewTest, MissingOrUnusableDataShowsAsEmptyPlaces) {
