@@ -10,6 +10,7 @@
 #include "platform/services/ShareSheetService.h"
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -147,12 +148,16 @@ std::shared_ptr<ui::View> ScriptRunner::find(const ScriptTarget& t) const {
 // take its touches as the app means them (a row's button over its label);
 // another view on the window (an alert, a dialog, a guide page) or another
 // screen in front hides it, for a target on a screen and for one lying on
-// the window itself (a floating button) alike.
+// the window itself (a floating button) alike. So does any view outside the
+// list (scroll view) a target lies in: a banner over a row scrolled half out
+// of its list.
 std::shared_ptr<ui::View> ScriptRunner::coverOf(const std::shared_ptr<ui::View>& view) const {
     auto front = driver_.viewAt(ui::TouchDriver::centerOf(view));
     if (!front || front->isDescendantOf(view.get()) || view->isDescendantOf(front.get())) return nullptr;
     auto window = driver_.window();
     if (!front->isDescendantOf(topLevelOf(view, window.get()).get())) return topLevelOf(front, window.get());
+    for (auto up = view->superview(); up && !front->isDescendantOf(up.get()); up = up->superview())
+        if (dynamic_cast<ui::ScrollView*>(up.get())) return front;
     for (auto v = view; v; v = v->superview())
         if (v->viewController()) return front->isDescendantOf(v.get()) ? nullptr : front;
     return nullptr;
