@@ -15,6 +15,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ToastLog.h"
+#include "shell/ScriptParser.h"
 
 #include <algorithm>
 #include <chrono>
@@ -183,7 +184,7 @@ bool ScriptRunner::touch(const ScriptCommand& c) {
 
 // As the keyboard types: into the text view that has the focus.
 bool ScriptRunner::type(const ScriptCommand& c) {
-    out_("> type \"" + c.text + "\"");
+    out_("> type " + scriptQuoted(c.text));
     auto field = ui::TextView::firstResponder();
     if (!field || !field->isEditable()) return fail(c, "no text view on the screen takes typing");
     field->insertText(c.text);
@@ -201,7 +202,7 @@ bool ScriptRunner::screenshot(const ScriptCommand& c) {
 }
 
 void ScriptRunner::answer(const ScriptCommand& c) {
-    out_("> answer " + c.text + " " + (c.text == "qq" ? "\"" + c.value + "\"" : c.value));
+    out_("> answer " + c.text + " " + (c.text == "qq" ? scriptQuoted(c.value) : c.value));
     if (c.text == "wechat") {
         services::WeChatMessenger::shared().setResultCode(std::stoi(c.value));
     } else if (c.text == "qq") {
@@ -226,7 +227,7 @@ bool ScriptRunner::toastSeen(const std::string& text) {
 }
 
 bool ScriptRunner::expectToast(const ScriptCommand& c) {
-    out_("> expect-toast \"" + c.text + "\"");
+    out_("> expect-toast " + scriptQuoted(c.text));
     // On the real clock the toast may still be on its way.
     bool seen = toastSeen(c.text) || (!options_.fast && core::RunLoop::main().runUntil(
                                                             [&] {

@@ -265,8 +265,8 @@ TEST_F(ScriptRunnerTest, WaitsAndPressesMoveTheManualClock) {
     EXPECT_NEAR(core::Clock::current().now() - start, 3.8, 1e-6);
 }
 
-// Typing goes where the keyboard's focus is, as a tap puts it; without a
-// focused text view the run stops at the line.
+// Typing goes where the keyboard's focus is, as a tap puts it, new lines
+// too; without a focused text view the run stops at the line.
 TEST_F(ScriptRunnerTest, TypesIntoTheTextViewThatHasTheFocus) {
     show(std::make_shared<DemoScreen>());
     EXPECT_FALSE(run("type \"hello\"\n"));
@@ -275,9 +275,11 @@ TEST_F(ScriptRunnerTest, TypesIntoTheTextViewThatHasTheFocus) {
     auto field = ui::View::make<ui::TextView>({20, 300, 280, 100});
     field->setOutletName("note");
     window->addSubview(field);
-    EXPECT_TRUE(run("tap note\ntype \"声音太小\"\ntype \" please\"\n"));
-    EXPECT_EQ(field->text(), "声音太小 please");
+    EXPECT_TRUE(run("tap note\ntype \"声音太小\"\ntype \" please\\n第二行\"\n"));
+    EXPECT_EQ(field->text(), "声音太小 please\n第二行");
     EXPECT_NE(std::find(said.begin(), said.end(), "> type \"声音太小\""), said.end());
+    // The echo writes a new line as the script does.
+    EXPECT_NE(std::find(said.begin(), said.end(), "> type \" please\\n第二行\""), said.end());
 }
 
 // A screen with one button, "work", that runs `action` on `event` with the screen's root view.
