@@ -149,11 +149,16 @@ std::shared_ptr<ui::View> ScriptRunner::find(const ScriptTarget& t) const {
 // take its touches as the app means them (a row's button over its label);
 // another view on the window (an alert, a dialog, a guide page) or another
 // screen in front hides it, for a target on a screen and for one lying on
-// the window itself (a floating button) alike. So does any view outside the
-// list (scroll view) a target lies in: a banner over a row scrolled half out
-// of its list.
+// the window itself (a floating button) alike. A target in a list (scroll
+// view) shows only within the list: its centre scrolled out of the list, or
+// under a view outside the list (a banner over a row), is hidden.
 std::shared_ptr<ui::View> ScriptRunner::coverOf(const std::shared_ptr<ui::View>& view) const {
-    auto front = driver_.viewAt(ui::TouchDriver::centerOf(view));
+    const ui::Point centre = ui::TouchDriver::centerOf(view);
+    auto front = driver_.viewAt(centre);
+    for (auto up = view->superview(); up; up = up->superview())
+        if (dynamic_cast<ui::ScrollView*>(up.get()) &&
+            !up->convertRectTo(up->bounds(), nullptr).contains(centre))
+            return front ? front : up;
     if (!front || front->isDescendantOf(view.get()) || view->isDescendantOf(front.get())) return nullptr;
     auto window = driver_.window();
     if (!front->isDescendantOf(topLevelOf(view, window.get()).get())) return topLevelOf(front, window.get());

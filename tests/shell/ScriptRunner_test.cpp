@@ -175,8 +175,8 @@ TEST_F(ScriptRunnerTest, ACoveredControlFailsTheRun) {
 // A control lying on the window itself (the SDK's floating button) is
 // covered by another view on the window over it (an alert); a view of its
 // own screen over a target (a row's button over its label) takes the touch,
-// but a row of a list lies under what is outside the list (a banner over a
-// row scrolled half out of the list's top).
+// but a row of a list shows only within the list: a row scrolled half out
+// of the list's top lies under what is there (a banner, a plain panel).
 TEST_F(ScriptRunnerTest, OnlyAnotherTopLevelViewScreenOrListCoversAControl) {
     show(std::make_shared<DemoScreen>());
     auto owner = std::make_shared<int>(0);
@@ -210,6 +210,15 @@ TEST_F(ScriptRunnerTest, OnlyAnotherTopLevelViewScreenOrListCoversAControl) {
     list->setContentOffset({0, 30});
     screen->addSubview(list);
     screen->addSubview(counting({0, 100, 320, 50}, bannerTaps));
+    // A list in a plain panel, scrolled so that its first row's centre lies above it.
+    auto panel = std::make_shared<ui::View>(ui::Rect{0, 460, 320, 100});
+    auto inPanel = std::make_shared<ui::ScrollView>();
+    inPanel->setFrame({0, 20, 320, 60});
+    inPanel->setContentSize({320, 200});
+    addRow(inPanel, 0, "藏行");
+    inPanel->setContentOffset({0, 40});
+    panel->addSubview(inPanel);
+    screen->addSubview(panel);
 
     struct Case {
         std::string line;
@@ -223,6 +232,7 @@ TEST_F(ScriptRunnerTest, OnlyAnotherTopLevelViewScreenOrListCoversAControl) {
         {"tap \"一行\"", false, "", 1, 1, 0},
         {"tap \"半行\"", false, "line 1: \"半行\" is covered by Button", 1, 1, 0},
         {"tap \"整行\"", false, "", 1, 2, 0},
+        {"tap \"藏行\"", false, "line 1: \"藏行\" is covered by View", 1, 2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line + (c.alertOver ? " under an alert" : ""));
