@@ -187,12 +187,20 @@ void FunnySoundViewController::viewWillDisappear(bool animated) {
 // The video button sits over the lists' lower part: each list gets as much
 // room below its rows, so that its last rows scroll clear of the button.
 void FunnySoundViewController::keepListsClearOfOverlays() {
-    for (auto& table : {listTableView, contentTableView}) {
-        if (!table) continue;
-        ui::EdgeInsets inset = table->contentInset();
-        inset.bottom = OverlayInset::coveredBottom(table);
-        table->setContentInset(inset);
-    }
+    for (auto& table : {listTableView, contentTableView})
+        if (table) keepClearOfOverlays(*table);
+}
+
+void FunnySoundViewController::keepClearOfOverlays(ui::ScrollView& list) {
+    ui::EdgeInsets inset = list.contentInset();
+    inset.bottom = OverlayInset::coveredBottom(list.shared_from_this());
+    list.setContentInset(inset);
+}
+
+// The user may have dragged the button elsewhere since: the room follows it
+// before each scroll.
+void FunnySoundViewController::scrollViewWillBeginDragging(ui::ScrollView& list) {
+    if (&list == listTableView.get() || &list == contentTableView.get()) keepClearOfOverlays(list);
 }
 
 void FunnySoundViewController::viewDidUnload() {

@@ -104,6 +104,7 @@ class FunnySoundViewController : public ui::ViewController,
                                                                       ui::IndexPath path) override;
     // ui::TableViewDelegate
     double tableViewHeightForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& list) override;
     // ui::AlertViewDelegate
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
     // media::AudioPlayerDelegate
@@ -126,6 +127,7 @@ class FunnySoundViewController : public ui::ViewController,
     void placeLists(double y, double height);
     void centerNullButton(double dy);
     void keepListsClearOfOverlays();
+    void keepClearOfOverlays(ui::ScrollView& list);
     void addBackgrounds();
     void createBanner();
     void deleteConfirmed(int row);

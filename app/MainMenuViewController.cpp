@@ -313,7 +313,12 @@ void MainMenuViewController::showADWall() {
     TolvekSDK::defaultSDK()->openNativeReconmendWall();
 }
 
+// Opened over the first-run guide (from the new-replies alert), the feedback
+// screen must lie in front of it: the guide goes with the home screen for
+// the while and is there again, where the user left it, on the way back.
 void MainMenuViewController::pushFeed() {
+    if (guideView && guideView->superview() && guideView->superview() != view())
+        view()->addSubview(guideView);
     services::FeedbackService::shared().openFeedbackScreen(
         self(), core::Settings::getString("analytics.appKey").value_or(""));
 }

@@ -17,7 +17,18 @@ struct Token {
     bool quoted = false;
 };
 
-// Splits a line into words and "quoted texts"; nullopt with `error` set on a bad quote.
+// What the character after a backslash in a quoted text stands for; false
+// for one that is no escape.
+bool unescape(char c, std::string& out) {
+    static const std::map<char, char> escapes = {{'n', '\n'}, {'t', '\t'}, {'\\', '\\'}, {'"', '"'}};
+    auto it = escapes.find(c);
+    if (it == escapes.end()) return false;
+    out += it->second;
+    return true;
+}
+
+// Splits a line into words and "quoted texts"; nullopt with `error` set on a
+// bad quote or escape.
 std::optional<std::vector<Token>> tokenize(const std::string& line, std::string& error) {
     std::vector<Token> tokens;
     size_t i = 0;
@@ -32,8 +43,11 @@ std::optional<std::vector<Token>> tokenize(const std::string& line, std::string&
             t.quoted = true;
             bool closed = false;
             for (++i; i < line.size(); ++i) {
-                if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-                    t.text += line[++i];
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    if (!unescape(line[++i], t.text)) {
+                        error = std::string("bad escape '\\") + line[i] + "' (\\n, \\t, \\\\ or \\\")";
+                        return std::nullopt;
+                    }
                 } else if (line[i] == '"') {
                     closed = true;
                     ++i;
@@ -237,10 +251,25 @@ bool parseLine(const std::vector<Token>& w, ScriptCommand& c, std::string& error
 
 } // namespace
 
+std::string scriptQuoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\\' || c == '"')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
 std::string ScriptTarget::describe() const {
     switch (kind) {
     case Kind::Text:
-        return "\"" + name + "\"";
+        return scriptQuoted(name);
     case Kind::Tag:
         return "#" + std::to_string(tag);
     case Kind::Action:

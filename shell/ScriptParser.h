@@ -19,7 +19,8 @@
 // TARGET is an outlet name, "a shown text", #tag, action:SELECTOR (a
 // control that sends that action, e.g. action:FunnyVelnoritAction:) or
 // image:NAME (a button showing that image, e.g. image:WX_friend_btn1). Blank lines and lines
-// starting with '#' are skipped. Quoted texts take \" and \\ escapes.
+// starting with '#' are skipped. Quoted texts take the escapes \n (a new
+// line), \t (a tab), \" and \\; a backslash before anything else is an error.
 class ScriptParser {
   public:
     struct Result {
@@ -30,3 +31,6 @@ class ScriptParser {
 
     static Result parse(const std::string& text);
 };
+
+// `text` in quotes as a script writes it, escapes and all.
+std::string scriptQuoted(const std::string& text);

@@ -10,10 +10,12 @@
 #include "platform/services/ShareSheetService.h"
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ToastLog.h"
+#include "shell/ScriptParser.h"
 
 #include <algorithm>
 #include <chrono>
@@ -147,12 +149,21 @@ std::shared_ptr<ui::View> ScriptRunner::find(const ScriptTarget& t) const {
 // take its touches as the app means them (a row's button over its label);
 // another view on the window (an alert, a dialog, a guide page) or another
 // screen in front hides it, for a target on a screen and for one lying on
-// the window itself (a floating button) alike.
+// the window itself (a floating button) alike. A target in a list (scroll
+// view) shows only within the list: its centre scrolled out of the list, or
+// under a view outside the list (a banner over a row), is hidden.
 std::shared_ptr<ui::View> ScriptRunner::coverOf(const std::shared_ptr<ui::View>& view) const {
-    auto front = driver_.viewAt(ui::TouchDriver::centerOf(view));
+    const ui::Point centre = ui::TouchDriver::centerOf(view);
+    auto front = driver_.viewAt(centre);
+    for (auto up = view->superview(); up; up = up->superview())
+        if (dynamic_cast<ui::ScrollView*>(up.get()) &&
+            !up->convertRectTo(up->bounds(), nullptr).contains(centre))
+            return front ? front : up;
     if (!front || front->isDescendantOf(view.get()) || view->isDescendantOf(front.get())) return nullptr;
     auto window = driver_.window();
     if (!front->isDescendantOf(topLevelOf(view, window.get()).get())) return topLevelOf(front, window.get());
+    for (auto up = view->superview(); up && !front->isDescendantOf(up.get()); up = up->superview())
+        if (dynamic_cast<ui::ScrollView*>(up.get())) return front;
     for (auto v = view; v; v = v->superview())
         if (v->viewController()) return front->isDescendantOf(v.get()) ? nullptr : front;
     return nullptr;
@@ -178,7 +189,7 @@ bool ScriptRunner::touch(const ScriptCommand& c) {
 
 // As the keyboard types: into the text view that has the focus.
 bool ScriptRunner::type(const ScriptCommand& c) {
-    out_("> type \"" + c.text + "\"");
+    out_("> type " + scriptQuoted(c.text));
     auto field = ui::TextView::firstResponder();
     if (!field || !field->isEditable()) return fail(c, "no text view on the screen takes typing");
     field->insertText(c.text);
@@ -196,7 +207,7 @@ bool ScriptRunner::screenshot(const ScriptCommand& c) {
 }
 
 void ScriptRunner::answer(const ScriptCommand& c) {
-    out_("> answer " + c.text + " " + (c.text == "qq" ? "\"" + c.value + "\"" : c.value));
+    out_("> answer " + c.text + " " + (c.text == "qq" ? scriptQuoted(c.value) : c.value));
     if (c.text == "wechat") {
         services::WeChatMessenger::shared().setResultCode(std::stoi(c.value));
     } else if (c.text == "qq") {
@@ -221,7 +232,7 @@ bool ScriptRunner::toastSeen(const std::string& text) {
 }
 
 bool ScriptRunner::expectToast(const ScriptCommand& c) {
-    out_("> expect-toast \"" + c.text + "\"");
+    out_("> expect-toast " + scriptQuoted(c.text));
     // On the real clock the toast may still be on its way.
     bool seen = toastSeen(c.text) || (!options_.fast && core::RunLoop::main().runUntil(
                                                             [&] {

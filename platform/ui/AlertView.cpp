@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Window.h"
 
@@ -18,12 +19,34 @@ std::vector<std::weak_ptr<AlertView>>& shown() {
 }
 
 constexpr double boxWidth = 270, buttonHeight = 44, buttonPadding = 8;
+constexpr double textInset = 16, boxTop = 20, textGap = 6, buttonGap = 10;
+// The box keeps clear of the status bar and of the screen's edges.
+constexpr double statusBar = 20, screenMargin = 10;
+// A title longer than this is cut with an ellipsis.
+constexpr int titleLines = 3;
 
 // A title that a button of half the alert's width shows whole.
 bool fitsHalfWidth(const std::string& title) {
     TextStyle style;
     style.font = Button(ButtonType::System).titleLabel()->font();
     return measureText(title, style).width <= boxWidth / 2 - 2 * buttonPadding;
+}
+
+std::shared_ptr<Label> textLabel(const std::string& text, Font font, TextAlignment align, int lines) {
+    if (text.empty()) return nullptr;
+    auto l = std::make_shared<Label>();
+    l->setText(text);
+    l->setFont(font);
+    l->setNumberOfLines(lines);
+    l->setTextAlignment(align);
+    double h = l->sizeThatFits({boxWidth - 2 * textInset, 0}).height;
+    l->setFrame({0, 0, boxWidth - 2 * textInset, h});
+    return l;
+}
+
+// The height a text takes in the box with the gap under it.
+double blockHeight(const std::shared_ptr<Label>& l) {
+    return l ? l->bounds().height() + textGap : 0;
 }
 
 } // namespace
@@ -67,6 +90,19 @@ int AlertView::firstOtherButtonIndex() const {
     return first < numberOfButtons() ? first : -1;
 }
 
+// Two buttons sit side by side (cancel on the left) when both titles fit
+// there; otherwise, and for more, they are stacked with cancel last.
+bool AlertView::buttonsSideBySide() const {
+    return numberOfButtons() == 2 && fitsHalfWidth(buttons_[0]) && fitsHalfWidth(buttons_[1]);
+}
+
+double AlertView::buttonsHeight() const {
+    return buttonsSideBySide() ? buttonHeight : buttonHeight * numberOfButtons();
+}
+
+// The box grows with its text up to the screen's height less the status bar
+// and margins; past that the message scrolls in the room left between the
+// title and the buttons, so the buttons always stay on the screen.
 void AlertView::build() {
     for (auto& s : std::vector(subviews()))
         s->removeFromSuperview();
@@ -74,24 +110,50 @@ void AlertView::build() {
     box_ = std::make_shared<View>();
     box_->setBackgroundColor(Color::white(0.97));
     box_->layer().cornerRadius = 7;
-    double y = 20;
-    auto addLabel = [&](const std::string& text, Font font, TextAlignment align) {
-        if (text.empty()) return;
-        auto l = std::make_shared<Label>();
-        l->setText(text);
-        l->setFont(font);
-        l->setNumberOfLines(0);
-        l->setTextAlignment(align);
-        double h = l->sizeThatFits({boxWidth - 32, 0}).height;
-        l->setFrame({16, y, boxWidth - 32, h});
-        box_->addSubview(l);
-        y += h + 6;
-    };
-    addLabel(title_, Font::boldSystem(17), TextAlignment::Center);
-    addLabel(message_, Font::system(13), messageAlignment_);
-    y += 10;
-    // Two buttons sit side by side (cancel on the left) when both titles fit
-    // there; otherwise, and for more, they are stacked with cancel last.
+    auto title = textLabel(title_, Font::boldSystem(17), TextAlignment::Center, titleLines);
+    auto message = textLabel(message_, Font::system(13), messageAlignment_, 0);
+
+    const Rect b = bounds();
+    const double tallest = b.height() - statusBar - 2 * screenMargin;
+    const double fixed = boxTop + blockHeight(title) + (message ? textGap : 0) + buttonGap + buttonsHeight();
+    const double messageHeight = message ? message->bounds().height() : 0;
+    const double messageRoom = std::clamp(tallest - fixed, 0.0, messageHeight);
+
+    double y = boxTop;
+    if (title) {
+        title->setFrame({textInset, y, boxWidth - 2 * textInset, title->bounds().height()});
+        box_->addSubview(title);
+        y += blockHeight(title);
+    }
+    if (message) {
+        placeMessage(message, y, messageRoom);
+        y += messageRoom + textGap;
+    }
+    y = addButtons(y + buttonGap);
+    const double top = std::max(statusBar + screenMargin, (b.height() - y) / 2);
+    box_->setFrame({(b.width() - boxWidth) / 2, top, boxWidth, y});
+    addSubview(box_);
+}
+
+// The message lies in the box whole, or in a scroll area `room` high.
+void AlertView::placeMessage(const std::shared_ptr<Label>& message, double y, double room) {
+    const Size size = message->bounds().size;
+    if (room >= size.height) {
+        message->setFrame({textInset, y, size.width, size.height});
+        box_->addSubview(message);
+        return;
+    }
+    auto area = std::make_shared<ScrollView>();
+    area->setFrame({textInset, y, size.width, room});
+    area->setContentSize(size);
+    area->setShowsHorizontalScrollIndicator(false);
+    message->setFrame({0, 0, size.width, size.height});
+    area->addSubview(message);
+    box_->addSubview(area);
+}
+
+// Lays the buttons out from `y` down; returns the bottom of the last.
+double AlertView::addButtons(double y) {
     std::weak_ptr<View> weak = weak_from_this();
     auto makeButton = [&](int i, const Rect& frame) {
         auto b = Button::withType(ButtonType::System, frame);
@@ -108,25 +170,22 @@ void AlertView::build() {
                      ControlEvent::TouchUpInside);
         box_->addSubview(b);
     };
-    int n = numberOfButtons();
-    if (n == 2 && fitsHalfWidth(buttons_[0]) && fitsHalfWidth(buttons_[1])) {
+    const int n = numberOfButtons();
+    if (buttonsSideBySide()) {
         makeButton(0, {0, y, boxWidth / 2, buttonHeight});
         makeButton(1, {boxWidth / 2, y, boxWidth / 2, buttonHeight});
-        y += buttonHeight;
-    } else {
-        for (int i = 0; i < n; ++i) {
-            if (i == cancelIndex_ && n > 1) continue;
-            makeButton(i, {0, y, boxWidth, buttonHeight});
-            y += buttonHeight;
-        }
-        if (cancelIndex_ >= 0 && n > 1) {
-            makeButton(cancelIndex_, {0, y, boxWidth, buttonHeight});
-            y += buttonHeight;
-        }
+        return y + buttonHeight;
     }
-    Rect b = bounds();
-    box_->setFrame({(b.width() - boxWidth) / 2, (b.height() - y) / 2, boxWidth, y});
-    addSubview(box_);
+    for (int i = 0; i < n; ++i) {
+        if (i == cancelIndex_ && n > 1) continue;
+        makeButton(i, {0, y, boxWidth, buttonHeight});
+        y += buttonHeight;
+    }
+    if (cancelIndex_ >= 0 && n > 1) {
+        makeButton(cancelIndex_, {0, y, boxWidth, buttonHeight});
+        y += buttonHeight;
+    }
+    return y;
 }
 
 void AlertView::show() {

@@ -27,8 +27,10 @@ class AlertViewDelegate {
 };
 
 // A modal message with buttons. `show` puts it over everything in the key
-// window; a button press tells the delegate its index (the cancel button is
-// 0 when there is one, the others follow in order) and dismisses the alert.
+// window, within the screen: a message too long for it scrolls, a title of
+// more than three lines is cut. A button press tells the delegate its index
+// (the cancel button is 0 when there is one, the others follow in order)
+// and dismisses the alert.
 class AlertView : public View {
   public:
     AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
@@ -69,6 +71,10 @@ class AlertView : public View {
 
   private:
     void build();
+    bool buttonsSideBySide() const;
+    double buttonsHeight() const;
+    void placeMessage(const std::shared_ptr<Label>& message, double y, double room);
+    double addButtons(double y);
     std::string title_, message_;
     std::weak_ptr<AlertViewDelegate> delegate_;
     std::vector<std::string> buttons_;

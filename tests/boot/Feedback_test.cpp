@@ -6,6 +6,7 @@
 #include "platform/services/FeedbackService.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
 
 namespace {
 
@@ -33,10 +34,20 @@ TEST_F(FeedbackRepliesTest, NewRepliesAreNumberedAndLeadToTheFeedbackScreen) {
     EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "取消");
     EXPECT_EQ(alert->buttonTitleAtIndex(1), "查看");
 
+    // On this first run the guide is up: the feedback screen comes in front of
+    // it, and the guide is there again on the way back.
+    const ui::Point middle{160, 284};
+    ASSERT_EQ(home().guideView->superview(), nav().view());
     ASSERT_TRUE(driver_.pressAlertButton("查看"));
     advance(0.5);
     auto screen = std::dynamic_pointer_cast<services::FeedbackScreen>(topScreen());
     ASSERT_TRUE(screen);
+    EXPECT_TRUE(driver_.viewAt(middle)->isDescendantOf(screen->view().get()));
+    nav().popViewControllerAnimated(true);
+    advance(0.5);
+    EXPECT_EQ(topScreen().get(), &home());
+    EXPECT_EQ(home().view()->subviews().back(), home().guideView);
+    nav().pushViewController(screen, false);
     screen->setText("很好用");
     screen->sendFeedback();
     advance(0.1);

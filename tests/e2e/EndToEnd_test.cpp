@@ -8,11 +8,14 @@
 #include "TolvekSDK/TolvekSDKVideoExtend.h"
 #include "app/AboutViewController.h"
 #include "app/CommentSlove.h"
+#include "app/FunnyContentCell.h"
 #include "app/FunnySoundViewController.h"
 #include "app/MoreViewController.h"
 #include "app/RecentVoices.h"
+#include "app/SavedRecording.h"
 #include "app/ShareReward.h"
 #include "app/VideoUnlockCounter.h"
+#include "platform/core/Files.h"
 #include "platform/core/Http.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/core/UserDefaults.h"
@@ -24,6 +27,7 @@
 #include "platform/services/StandInVideoView.h"
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -37,6 +41,7 @@
 #include "tools/standins/StandInServers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -128,6 +133,47 @@ TEST_F(EndToEnd, NoControlStaysUnderTheVideoButton) {
     // Back in a library, the button is there again.
     ASSERT_TRUE(play("tap action:funnySoundAction:\nwait 2\n"));
     ASSERT_TRUE(TolvekSDKVideoExtend::defaultExtend()->adTouch());
+}
+
+// Wherever the user drags the video button, the saved recordings' last row
+// scrolls clear of it: its play, delete and share buttons take a finger.
+TEST_F(EndToEnd, ListEndScrollsClearOfTheDraggedVideoButton) {
+    std::filesystem::create_directories(SavedRecording::folder());
+    for (int day = 1; day <= 12; ++day) {
+        char name[32];
+        std::snprintf(name, sizeof name, "2027-01-%02d-08-00-0001.mp3", day);
+        ASSERT_TRUE(core::Files::writeAtomic(SavedRecording::folder() / name, std::string(2000, 'x')));
+    }
+    struct Drag {
+        const char* name;
+        std::string script, shot;
+    };
+    const std::string right = "swipe #999 right\nwait 1\n", left = "swipe #999 left\nwait 1\n";
+    const Drag drags[] = {
+        {"to the bottom right", right + right + right, "e2e-library-button-right.png"},
+        {"to the bottom middle", left + left, "e2e-library-button-middle.png"},
+        {"up over the list", "swipe #999 up\nwait 1\n", "e2e-library-button-up.png"},
+    };
+    ASSERT_TRUE(play("tap action:FunnyVelnoritAction:\nwait 2\n"
+                     "swipe listTableView up\nwait 1\n"
+                     "tap \"我的录音\"\nwait 1\n"));
+    auto library = std::dynamic_pointer_cast<FunnySoundViewController>(topScreen());
+    ASSERT_TRUE(library);
+    auto list = library->contentTableView;
+    ASSERT_EQ(list->numberOfRowsInSection(0), 12);
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        const ui::Point before = TolvekSDKVideoExtend::defaultExtend()->adTouch()->center();
+        ASSERT_TRUE(play(drag.script));
+        ASSERT_NE(TolvekSDKVideoExtend::defaultExtend()->adTouch()->center(), before);
+        for (int i = 0; i < 30 && list->contentOffset().y < list->maximumOffset().y; ++i)
+            ASSERT_TRUE(play("swipe contentTableView up\nwait 1\n"));
+        auto last = std::dynamic_pointer_cast<FunnyContentCell>(list->cellForRowAtIndexPath({0, 11}));
+        ASSERT_TRUE(last);
+        for (const auto& control : {last->playBtn, last->deleteBtn, last->shareBtn})
+            EXPECT_EQ(driver_.viewAt(ui::TouchDriver::centerOf(control)), control);
+        ASSERT_TRUE(play("screenshot " + drag.shot + "\nswipe contentTableView down\nwait 1\n"));
+    }
 }
 
 // A skipped video earns nothing, on either network: no alert, still four packs.

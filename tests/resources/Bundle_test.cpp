@@ -5,6 +5,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Plist.h"
 #include "platform/media/AudioFile.h"
+#include "platform/ui/ImageDecoder.h"
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #define STB_IMAGE_STATIC
@@ -366,6 +368,84 @@ TEST(Bundle, VoicePacksHoldTheirListIconsAndSoundsAtTheTop) {
     }
     EXPECT_EQ(ids, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(orders, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// What lies under the phone of an add-WeChat help picture: the caption's
+// lines (ink left of the icon) and the WeChat icon (green), in pixel rows.
+struct HelpPictureFoot {
+    int phoneBottom = -1, iconTop = -1, iconLeft = -1, captionBottom = -1;
+    size_t captionLines = 0;
+};
+
+HelpPictureFoot footOf(const ui::DecodedPixels& p) {
+    auto pixel = [&p](int x, int y) { return &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4]; };
+    auto isPhone = [](const uint8_t* c) {
+        return c[3] > 200 && std::abs(c[0] - 41) < 6 && std::abs(c[1] - 41) < 6 && std::abs(c[2] - 46) < 6;
+    };
+    auto isGreen = [](const uint8_t* c) { return c[3] > 200 && c[1] > c[0] + 80 && c[1] > c[2] + 80; };
+    auto isInk = [](const uint8_t* c) { return c[3] > 200 && c[0] < 170 && c[0] > c[2] + 8 && c[1] <= c[0]; };
+    HelpPictureFoot foot;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (isPhone(pixel(x, y))) foot.phoneBottom = y;
+    for (int y = foot.phoneBottom + 1; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (isGreen(pixel(x, y))) {
+                if (foot.iconTop < 0) foot.iconTop = y;
+                if (foot.iconLeft < 0 || x < foot.iconLeft) foot.iconLeft = x;
+            }
+    bool inLine = false;
+    for (int y = foot.phoneBottom + 1; y < p.height; ++y) {
+        bool ink = false;
+        for (int x = 0; x < foot.iconLeft && !ink; ++x)
+            ink = isInk(pixel(x, y));
+        if (ink) foot.captionBottom = y;
+        if (ink && !inLine) ++foot.captionLines;
+        inLine = ink;
+    }
+    return foot;
+}
+
+size_t occurrences(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
+}
+
+// The add-WeChat help pictures keep the caption under the phone clear of the
+// WeChat icon. The narrow ones break their caption by hand (set by the width
+// alone, a quoted word was cut in two): after punctuation, quotes whole on
+// each line, and the picture shows just those lines.
+TEST(Bundle, AddWeChatHelpCaptionsAreWholeAndClearOfTheIcon) {
+    size_t checked = 0;
+    for (const auto& [name, entry] : entriesOf("image")) {
+        if (entry.value("art", std::string()) != "addwx-help") continue;
+        SCOPED_TRACE(name);
+        ++checked;
+        auto bytes = readBytes(pathOf(name));
+        auto pixels = ui::ImageDecoder::decode(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(pixels);
+        const double scale = pixels->width / entry["size"][0].get<double>();
+        const HelpPictureFoot foot = footOf(*pixels);
+        ASSERT_GT(foot.phoneBottom, 0);
+        ASSERT_GT(foot.iconTop, foot.phoneBottom);
+        ASSERT_GT(foot.captionLines, 0u);
+        EXPECT_GE(foot.iconTop - foot.captionBottom, 4 * scale) << "the caption touches the icon";
+
+        const json caption = entry.value("caption", json::array());
+        if (entry["size"][1].get<double>() < 400) EXPECT_FALSE(caption.empty()) << "no caption lines";
+        if (caption.empty()) continue;
+        EXPECT_EQ(foot.captionLines, caption.size());
+        for (size_t i = 0; i < caption.size(); ++i) {
+            const std::string line = caption[i].get<std::string>();
+            EXPECT_EQ(occurrences(line, "“"), occurrences(line, "”")) << line;
+            const std::string comma = "，";
+            if (i + 1 < caption.size()) EXPECT_TRUE(line.ends_with(comma)) << line;
+        }
+    }
+    EXPECT_EQ(checked, 4u);
 }
 
 TEST(Bundle, StringsTablesTranslateEveryKeyTheAppAndSdkUse) {

@@ -50,6 +50,9 @@ TEST(ScriptParser, ReadsEachCommandForm) {
         {"tap image:WX_friend_btn1", A::Tap, K::Image, "WX_friend_btn1", 0, 0, ui::Direction::Left, ""},
         {"install starrun", A::Install, K::Outlet, "", 0, 0, ui::Direction::Left, "starrun"},
         {"type \"声音太小 please\"", A::Type, K::Outlet, "", 0, 0, ui::Direction::Left, "声音太小 please"},
+        {"type \"第一行\\n第二行\\t\\\"引号\\\" \\\\\"", A::Type, K::Outlet, "", 0, 0, ui::Direction::Left,
+         "第一行\n第二行\t\"引号\" \\"},
+        {"expect-toast \"a\\nb\"", A::ExpectToast, K::Outlet, "", 0, 0, ui::Direction::Left, "a\nb"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.line);
@@ -143,6 +146,8 @@ TEST(ScriptParser, ReportsEveryBadLineWithItsNumber) {
         {"type hello", "expected a \"quoted text\" to type"},
         {"type \"\"", "expected a \"quoted text\" to type"},
         {"type \"a\" \"b\"", "expected: type \"text\""},
+        {"type \"a\\qb\"", "bad escape '\\q' (\\n, \\t, \\\\ or \\\")"},
+        {"tap \"C:\\dir\"", "bad escape '\\d' (\\n, \\t, \\\\ or \\\")"},
     };
     std::string script = "tap ok\n";
     for (const auto& [line, _] : table)

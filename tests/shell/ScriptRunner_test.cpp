@@ -20,6 +20,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ActivityHud.h"
@@ -173,37 +174,65 @@ TEST_F(ScriptRunnerTest, ACoveredControlFailsTheRun) {
 
 // A control lying on the window itself (the SDK's floating button) is
 // covered by another view on the window over it (an alert); a view of its
-// own screen over a target (a row's button over its label) takes the touch.
-TEST_F(ScriptRunnerTest, OnlyAnotherTopLevelViewOrScreenCoversAControl) {
+// own screen over a target (a row's button over its label) takes the touch,
+// but a row of a list shows only within the list: a row scrolled half out
+// of the list's top lies under what is there (a banner, a plain panel).
+TEST_F(ScriptRunnerTest, OnlyAnotherTopLevelViewScreenOrListCoversAControl) {
     show(std::make_shared<DemoScreen>());
     auto owner = std::make_shared<int>(0);
-    int floatingTaps = 0, rowTaps = 0;
-    auto floating = ui::Button::withType(ui::ButtonType::Custom, {20, 400, 80, 40});
+    int floatingTaps = 0, rowTaps = 0, bannerTaps = 0;
+    auto counting = [&](const ui::Rect& frame, int& taps) {
+        auto b = ui::Button::withType(ui::ButtonType::Custom, frame);
+        b->addTarget(
+            owner, "tap", [&taps] { ++taps; }, ui::ControlEvent::TouchUpInside);
+        return b;
+    };
+    auto floating = counting({20, 400, 80, 40}, floatingTaps);
     floating->setTitle("浮动");
-    floating->addTarget(
-        owner, "tap", [&] { ++floatingTaps; }, ui::ControlEvent::TouchUpInside);
     window->addSubview(floating);
-    auto row = std::make_shared<ui::View>(ui::Rect{0, 300, 320, 44});
-    auto label = std::make_shared<ui::Label>();
-    label->setFrame({10, 0, 200, 44});
-    label->setText("一行");
-    auto rowButton = ui::Button::withType(ui::ButtonType::Custom, {0, 0, 320, 44});
-    rowButton->addTarget(
-        owner, "tap", [&] { ++rowTaps; }, ui::ControlEvent::TouchUpInside);
-    row->addSubview(label);
-    row->addSubview(rowButton);
-    window->rootViewController()->view()->addSubview(row);
+    auto addRow = [&](const std::shared_ptr<ui::View>& parent, double y, const std::string& text) {
+        auto row = std::make_shared<ui::View>(ui::Rect{0, y, 320, 44});
+        auto label = std::make_shared<ui::Label>();
+        label->setFrame({10, 0, 200, 44});
+        label->setText(text);
+        row->addSubview(label);
+        row->addSubview(counting({0, 0, 320, 44}, rowTaps));
+        parent->addSubview(row);
+    };
+    auto screen = window->rootViewController()->view();
+    addRow(screen, 300, "一行");
+    // A list under a banner, scrolled so that its first row is half under the banner.
+    auto list = std::make_shared<ui::ScrollView>();
+    list->setFrame({0, 150, 320, 100});
+    list->setContentSize({320, 400});
+    addRow(list, 0, "半行");
+    addRow(list, 44, "整行");
+    list->setContentOffset({0, 30});
+    screen->addSubview(list);
+    screen->addSubview(counting({0, 100, 320, 50}, bannerTaps));
+    // A list in a plain panel, scrolled so that its first row's centre lies above it.
+    auto panel = std::make_shared<ui::View>(ui::Rect{0, 460, 320, 100});
+    auto inPanel = std::make_shared<ui::ScrollView>();
+    inPanel->setFrame({0, 20, 320, 60});
+    inPanel->setContentSize({320, 200});
+    addRow(inPanel, 0, "藏行");
+    inPanel->setContentOffset({0, 40});
+    panel->addSubview(inPanel);
+    screen->addSubview(panel);
 
     struct Case {
         std::string line;
         bool alertOver;
         std::string error;
-        int floatingTaps, rowTaps;
+        int floatingTaps, rowTaps, bannerTaps;
     };
     const Case cases[] = {
-        {"tap \"浮动\"", true, "line 1: \"浮动\" is covered by AlertView", 0, 0},
-        {"tap \"浮动\"", false, "", 1, 0},
-        {"tap \"一行\"", false, "", 1, 1},
+        {"tap \"浮动\"", true, "line 1: \"浮动\" is covered by AlertView", 0, 0, 0},
+        {"tap \"浮动\"", false, "", 1, 0, 0},
+        {"tap \"一行\"", false, "", 1, 1, 0},
+        {"tap \"半行\"", false, "line 1: \"半行\" is covered by Button", 1, 1, 0},
+        {"tap \"整行\"", false, "", 1, 2, 0},
+        {"tap \"藏行\"", false, "line 1: \"藏行\" is covered by View", 1, 2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line + (c.alertOver ? " under an alert" : ""));
@@ -215,6 +244,7 @@ TEST_F(ScriptRunnerTest, OnlyAnotherTopLevelViewOrScreenCoversAControl) {
         alert->dismissWithClickedButtonIndex(0, false);
         EXPECT_EQ(floatingTaps, c.floatingTaps);
         EXPECT_EQ(rowTaps, c.rowTaps);
+        EXPECT_EQ(bannerTaps, c.bannerTaps);
     }
 }
 
@@ -245,8 +275,8 @@ TEST_F(ScriptRunnerTest, WaitsAndPressesMoveTheManualClock) {
     EXPECT_NEAR(core::Clock::current().now() - start, 3.8, 1e-6);
 }
 
-// Typing goes where the keyboard's focus is, as a tap puts it; without a
-// focused text view the run stops at the line.
+// Typing goes where the keyboard's focus is, as a tap puts it, new lines
+// too; without a focused text view the run stops at the line.
 TEST_F(ScriptRunnerTest, TypesIntoTheTextViewThatHasTheFocus) {
     show(std::make_shared<DemoScreen>());
     EXPECT_FALSE(run("type \"hello\"\n"));
@@ -255,9 +285,11 @@ TEST_F(ScriptRunnerTest, TypesIntoTheTextViewThatHasTheFocus) {
     auto field = ui::View::make<ui::TextView>({20, 300, 280, 100});
     field->setOutletName("note");
     window->addSubview(field);
-    EXPECT_TRUE(run("tap note\ntype \"声音太小\"\ntype \" please\"\n"));
-    EXPECT_EQ(field->text(), "声音太小 please");
+    EXPECT_TRUE(run("tap note\ntype \"声音太小\"\ntype \" please\\n第二行\"\n"));
+    EXPECT_EQ(field->text(), "声音太小 please\n第二行");
     EXPECT_NE(std::find(said.begin(), said.end(), "> type \"声音太小\""), said.end());
+    // The echo writes a new line as the script does.
+    EXPECT_NE(std::find(said.begin(), said.end(), "> type \" please\\n第二行\""), said.end());
 }
 
 // A screen with one button, "work", that runs `action` on `event` with the screen's root view.

@@ -125,6 +125,16 @@ void centredText(cairo_t* cr, const std::string& text, double cx, double cy, con
     g_object_unref(layout);
 }
 
+double wrappedHeight(cairo_t* cr, const std::string& text, double width, const TextStyle& style) {
+    PangoLayout* layout = makeLayout(cr, text, style);
+    pango_layout_set_width(layout, int(width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    g_object_unref(layout);
+    return logical.height;
+}
+
 double wrappedText(cairo_t* cr, const std::string& text, double x, double y, double width,
                    const TextStyle& style) {
     PangoLayout* layout = makeLayout(cr, text, style);

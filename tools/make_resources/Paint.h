@@ -41,5 +41,7 @@ void centredText(cairo_t* cr, const std::string& text, double cx, double cy, con
 // Text wrapped to a width, centred horizontally, top at y; returns the height used.
 double wrappedText(cairo_t* cr, const std::string& text, double x, double y, double width,
                    const TextStyle& style);
+// The height wrappedText takes for the text, without drawing it.
+double wrappedHeight(cairo_t* cr, const std::string& text, double width, const TextStyle& style);
 
 } // namespace mkres

@@ -1,5 +1,6 @@
 #include "tools/make_resources/SceneArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -336,6 +337,27 @@ void drawSceneBackground(cairo_t* cr, double w, double h, const nlohmann::json& 
     cairo_pattern_destroy(p);
 }
 
+// The caption under the phone: the picture's own lines where it gives them
+// (a narrow picture breaks its text by hand, after punctuation, so that no
+// word is cut), else the step's text wrapped to the width.
+struct Caption {
+    std::string text;
+    TextStyle style;
+};
+
+Caption captionOf(const nlohmann::json& e, int step) {
+    Caption c{step == 1 ? "打开微信，点右上角“+”，选择“添加朋友”，再点“公众号”"
+                        : "搜索“Drovani”，点击“关注”，每天都有新的搞笑音效",
+              {13, false, kInk}};
+    auto lines = e.find("caption");
+    if (lines == e.end() || !lines->is_array()) return c;
+    c.text.clear();
+    for (const auto& line : *lines)
+        c.text += (c.text.empty() ? "" : "\n") + line.get<std::string>();
+    c.style.size = e.value("captionSize", c.style.size);
+    return c;
+}
+
 void drawAddWxHelp(cairo_t* cr, double w, double h, const nlohmann::json& e) {
     int step = e.value("step", 1);
     roundedRect(cr, 0, 0, w, h, 14);
@@ -346,8 +368,13 @@ void drawAddWxHelp(cairo_t* cr, double w, double h, const nlohmann::json& e) {
     setColor(cr, hex(0x2DC100));
     cairo_fill(cr);
     centredText(cr, step == 1 ? "第一步" : "第二步", w / 2, 22, {18, true, {1, 1, 1}});
-    double pw = w * 0.56, ph = h * 0.62;
-    double px = (w - pw) / 2, py = 60;
+    const Caption caption = captionOf(e, step);
+    const double iconSize = 30, iconY = h - 24, captionGap = 14, iconGap = 8;
+    // The phone leaves room below it for the caption and, under that, the icon.
+    const double captionHeight = wrappedHeight(cr, caption.text, w - 28, caption.style);
+    double pw = w * 0.56, py = 60;
+    double ph = std::min(h * 0.62, iconY - iconSize / 2 - iconGap - captionHeight - captionGap - py);
+    double px = (w - pw) / 2;
     phone(cr, px, py, pw, ph);
     double sx = px + pw * 0.06, sy = py + ph * 0.1, sw = pw * 0.88;
     cairo_rectangle(cr, sx, sy, sw, 16);
@@ -379,11 +406,8 @@ void drawAddWxHelp(cairo_t* cr, double w, double h, const nlohmann::json& e) {
         cairo_fill(cr);
         centredText(cr, "关注", sx + sw / 2, sy + 122, {9, true, {1, 1, 1}});
     }
-    wrappedText(cr,
-                step == 1 ? "打开微信，点右上角“+”，选择“添加朋友”，再点“公众号”"
-                          : "搜索“Drovani”，点击“关注”，每天都有新的搞笑音效",
-                14, py + ph + 14, w - 28, {13, false, kInk});
-    drawIcon(cr, "wechat", w - 28, h - 24, 30, hex(0x2DC100));
+    wrappedText(cr, caption.text, 14, py + ph + captionGap, w - 28, caption.style);
+    drawIcon(cr, "wechat", w - 28, iconY, iconSize, hex(0x2DC100));
 }
 
 } // namespace mkres
