@@ -126,7 +126,8 @@ TEST(FilesTest, KilledWriteLeavesATemporaryThatTheNextRunRemoves) {
 
     // This process's own temporaries, names that only look alike, and folders stay.
     auto own = TemporaryFiles::beside(Paths::documents() / "mine");
-    const std::vector<std::string> keep{"a.tmp-12", "a.tmp-x-1", ".tmp-1-2", "a.tmp-1-2b", "a.tmp--2"};
+    const std::vector<std::string> keep{"a.tmp-12",   "a.tmp-x-1", ".tmp-1-2",
+                                        "a.tmp-1-2b", "a.tmp--2",  "a.tmp-99999999999999999999-1"};
     for (const auto& name : keep)
         ASSERT_TRUE(Files::writeAtomic(Paths::documents() / name, std::string("k")));
     ASSERT_TRUE(Files::writeAtomic(own, std::string("k")));
