@@ -124,7 +124,7 @@ bool lockHome(int& status) {
     return false;
 }
 
-// A manual clock started before a date the last run stored runs the rules
+// A --start-time before a date the last run stored runs the rules
 // across launches backwards: that date lies ahead, and a daily rule stays
 // refused until it is past. Allowed, but said.
 void warnOfAnEarlierStart(double start) {
@@ -201,9 +201,8 @@ int main(int argc, char** argv) {
         if (!useSdlAudio(options.mic.empty())) complain(options.noAudioDeviceNotice());
     }
     if (options.fast) {
-        const double start = options.startTime.value_or(core::ManualClock::kDefaultStart);
-        warnOfAnEarlierStart(start);
-        core::ManualClock::install(start);
+        if (options.startTime) warnOfAnEarlierStart(*options.startTime);
+        core::ManualClock::install(options.startTime.value_or(core::ManualClock::kDefaultStart));
     }
     if (inputs.mic) media::AudioInput::setDefaultInput(inputs.mic);
 
