@@ -38,7 +38,9 @@ const char* HostOptions::usage() {
            "WxH]\n"
            "       velnorit --help | -h\n"
            "--screen: the phone's screen in points, 320x568 (the default) or 320x480\n"
-           "--start-time: where the clock of --fast starts: YYYY-MM-DDTHH:MM:SS (UTC) or seconds since 1970\n"
+           "--start-time: where the clock of --fast starts: YYYY-MM-DDTHH:MM:SS (UTC) or seconds since "
+           "1970,\n"
+           "              from 2001-01-01T00:00:00Z to 9999-12-31T00:00:00Z\n"
            "exit status: 0 done, 1 a script step or the screenshot failed, 2 bad use,\n"
            "             3 the home is in use by another velnorit\n";
 }
@@ -76,6 +78,14 @@ std::optional<double> HostOptions::parseTime(const std::string& text) {
         back.tm_sec != second)
         return std::nullopt;
     return static_cast<double>(seconds);
+}
+
+std::string HostOptions::formatTime(double secondsSince1970) {
+    const auto seconds = static_cast<std::time_t>(secondsSince1970);
+    std::tm tm{};
+    char text[40] = "";
+    if (gmtime_r(&seconds, &tm)) std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
 }
 
 bool HostOptions::parse(int argc, const char* const* argv, HostOptions& o, std::string& error) {
@@ -130,6 +140,11 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& o, std::
         }
         if (!o.startTime) {
             error = "--start-time takes YYYY-MM-DDTHH:MM:SS (UTC) or seconds since 1970, not " + startTime;
+            return false;
+        }
+        if (*o.startTime < kEarliestStart || *o.startTime > kLatestStart) {
+            error = "--start-time must lie between " + formatTime(kEarliestStart) + " and " +
+                    formatTime(kLatestStart) + ", not " + startTime;
             return false;
         }
     }

@@ -21,4 +21,12 @@ struct HostOptions {
     std::string noAudioDeviceNotice() const;
     // "YYYY-MM-DDTHH:MM:SS" in UTC (a "Z" after it allowed), or whole seconds since 1970.
     static std::optional<double> parseTime(const std::string& text);
+    // The same moment as "YYYY-MM-DDTHH:MM:SSZ".
+    static std::string formatTime(double secondsSince1970);
+
+    // Where --start-time may start the clock: the app's dates count from
+    // 2001 and name files with four-digit years, and a run started on the
+    // last day of 9999 has a day before its dates reach the year 10000.
+    static constexpr double kEarliestStart = 978307200;  // 2001-01-01T00:00:00Z
+    static constexpr double kLatestStart = 253402214400; // 9999-12-31T00:00:00Z
 };

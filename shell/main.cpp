@@ -8,6 +8,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/TemporaryFiles.h"
 #include "platform/core/UrlOpener.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/core/WorkerThreads.h"
 #include "platform/media/AudioInput.h"
 #include "platform/media/AudioOutput.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/ActivityPrinter.h"
 #include "shell/HostOptions.h"
+#include "shell/LastRunDate.h"
 #include "shell/ScriptParser.h"
 #include "shell/ScriptRunner.h"
 #include "shell/WindowHost.h"
@@ -122,6 +124,18 @@ bool lockHome(int& status) {
     return false;
 }
 
+// A --start-time before a date the last run stored runs the rules
+// across launches backwards: that date lies ahead, and a daily rule stays
+// refused until it is past. Allowed, but said.
+void warnOfAnEarlierStart(double start) {
+    auto last = LastRunDate::in(core::UserDefaults::standardUserDefaults().filePath());
+    if (!last || start >= *last) return;
+    complain("velnorit: the clock starts at " + HostOptions::formatTime(start) + ", before " +
+             HostOptions::formatTime(*last) +
+             ", a date the last run in this home stored; rules across launches (the daily awards) take "
+             "that date as still to come");
+}
+
 // Workers still running (a transform, an upload) finish before the process
 // exits: they write into the home and read process-wide state.
 void awaitWorkers() {
@@ -190,8 +204,10 @@ int main(int argc, char** argv) {
         core::UrlOpener::shared().setHandler(core::UrlOpener::desktopOpener());
         if (!useSdlAudio(options.mic.empty())) complain(options.noAudioDeviceNotice());
     }
-    if (options.fast)
+    if (options.fast) {
+        if (options.startTime) warnOfAnEarlierStart(*options.startTime);
         core::ManualClock::install(options.startTime.value_or(core::ManualClock::kDefaultStart));
+    }
     if (inputs.mic) media::AudioInput::setDefaultInput(inputs.mic);
 
     render::Renderer::install();

@@ -127,9 +127,11 @@ bool Files::writeAtomic(const fs::path& p, const std::vector<uint8_t>& bytes) {
 }
 
 namespace {
-// Reads a whole file straight into one buffer of its size.
+// Reads a whole file straight into one buffer of its size. Opened without
+// waiting: a named pipe in a file's place would hold the opening until a
+// writer came; it is then refused like any other file that is not regular.
 template <class Buffer> std::optional<Buffer> readInto(const fs::path& p) {
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -223,9 +223,10 @@ class Transfer {
 
     // Redirects stay on the request's own scheme, host and port, so the
     // request's headers (credentials among them) never reach another server
-    // and https never turns into http.
+    // and https never turns into http. curl follows a Location on any 3xx,
+    // 304 too.
     bool mayFollow(const std::string& location) const {
-        if (replyStatus_ < 300 || replyStatus_ > 399 || replyStatus_ == 304) return true;
+        if (replyStatus_ < 300 || replyStatus_ > 399) return true;
         char* current = nullptr;
         curl_easy_getinfo(curl_, CURLINFO_EFFECTIVE_URL, &current);
         auto target = originOf(location, current ? current : request_.url);

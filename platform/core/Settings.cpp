@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -56,27 +57,42 @@ void reportRefused(const std::filesystem::path& path, const std::string& why) {
                                         why + "); its values are not used");
 }
 
-// The values of a settings file, read again only when the file changed.
-// Its size is looked at before a byte is read.
-std::shared_ptr<const nlohmann::json> valuesOf(const std::filesystem::path& path) {
+// What stands at `path`, links followed; nullopt when nothing does. A link
+// that leads nowhere (to a missing file, or round in a loop) is looked at
+// itself, with `why` telling what it is, so that it is refused by name.
+std::optional<struct stat> lookAt(const std::filesystem::path& path, std::string& why) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return nullptr;
-    Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    if (::stat(path.c_str(), &info) == 0) return info;
+    const int error = errno;
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    why = error == ELOOP ? "a link in a loop" : error == ENOENT ? "a link to nothing" : "a link not followed";
+    return info;
+}
+
+// Why a file of this kind and size is no settings file; empty when it may be one.
+std::string refusalOf(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    // A pipe or a device could be read without end.
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    if (uint64_t(info.st_size) > kMaxSettingsBytes) return "larger than 1 MiB";
+    return "";
+}
+
+// The values of a settings file, read again only when the file changed.
+// What it is and its size are looked at before a byte is read.
+std::shared_ptr<const nlohmann::json> valuesOf(const std::filesystem::path& path) {
+    std::string why;
+    auto info = lookAt(path, why);
+    if (!info) return nullptr;
+    Stamp stamp{info->st_dev, info->st_ino, info->st_size, info->st_mtim, info->st_ctim};
     {
         std::lock_guard lock(loadedMutex);
         auto it = loadedFiles().find(path.string());
         if (it != loadedFiles().end() && it->second.stamp == stamp) return it->second.values;
     }
     std::shared_ptr<const nlohmann::json> values;
-    std::string why;
-    if (S_ISDIR(info.st_mode)) {
-        why = "a folder";
-    } else if (!S_ISREG(info.st_mode)) {
-        // A pipe or a device could be read without end.
-        why = "not a regular file";
-    } else if (uint64_t(info.st_size) > kMaxSettingsBytes) {
-        why = "larger than 1 MiB";
-    } else {
+    if (why.empty()) why = refusalOf(*info);
+    if (why.empty()) {
         // Json::readFile checks the size again, in case the file grew meanwhile.
         auto doc = Json::readFile(path, kMaxSettingsBytes, &why);
         if (doc && doc->is_object())

@@ -18,8 +18,9 @@ namespace core {
 // A file is read once and again only when it changes (it is looked at,
 // not read, at every call), so changes show at once. A file that is not a
 // JSON object of at most 1 MiB (its size is checked before it is read), or
-// a folder in a file's place, is left out, and said so once on stderr and
-// in the log, naming it. Values are secrets as far as logging goes:
+// anything but a file in its place (a folder, a pipe, a device, a link that
+// leads nowhere), is left out, and said so once on stderr and in the log,
+// naming it. A link to a file is read as the file. Values are secrets as far as logging goes:
 // nothing here logs them, and callers must not.
 class Settings {
   public:

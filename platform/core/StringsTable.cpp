@@ -104,17 +104,9 @@ class Parser {
                 break;
             case 'u':
             case 'U': {
-                if (pos_ + 4 > s_.size()) return std::nullopt;
-                uint32_t cp = 0;
-                for (int i = 0; i < 4; ++i) {
-                    char h = s_[pos_++];
-                    if (!std::isxdigit(static_cast<unsigned char>(h))) return std::nullopt;
-                    cp = cp * 16 +
-                         static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(h))
-                                                   ? h - '0'
-                                                   : std::tolower(static_cast<unsigned char>(h)) - 'a' + 10);
-                }
-                appendUtf8(out, cp);
+                auto cp = codePoint();
+                if (!cp) return std::nullopt;
+                appendUtf8(out, *cp);
                 break;
             }
             default:
@@ -122,6 +114,38 @@ class Parser {
             }
         }
         return std::nullopt;
+    }
+
+    // The character of a \uXXXX escape whose "\u" is read. A character past
+    // U+FFFF is written as two escapes (a surrogate pair); a surrogate
+    // without its other half is no character and reads as U+FFFD.
+    std::optional<uint32_t> codePoint() {
+        auto cp = hex4();
+        if (!cp) return std::nullopt;
+        if (*cp < 0xD800 || *cp > 0xDFFF) return cp;
+        const bool escapeFollows = s_.compare(pos_, 2, "\\u") == 0 || s_.compare(pos_, 2, "\\U") == 0;
+        if (*cp > 0xDBFF || !escapeFollows) return 0xFFFD;
+        const size_t second = pos_;
+        pos_ += 2;
+        auto low = hex4();
+        if (!low || *low < 0xDC00 || *low > 0xDFFF) {
+            pos_ = second; // the next escape is read on its own
+            return 0xFFFD;
+        }
+        return 0x10000 + ((*cp - 0xD800) << 10) + (*low - 0xDC00);
+    }
+
+    // Four hex digits; nullopt when they are not.
+    std::optional<uint32_t> hex4() {
+        if (pos_ + 4 > s_.size()) return std::nullopt;
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto h = static_cast<unsigned char>(s_[pos_++]);
+            if (!std::isxdigit(h)) return std::nullopt;
+            value =
+                value * 16 + static_cast<uint32_t>(std::isdigit(h) ? h - '0' : std::tolower(h) - 'a' + 10);
+        }
+        return value;
     }
 
     void skipSpaceAndComments() {

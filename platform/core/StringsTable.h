@@ -9,10 +9,11 @@
 namespace core {
 
 // A localized strings table: UTF-8 text of entries `"key" = "value";`, with
-// /* */ and // comments, the escapes \" \\ \n \t \r and \uXXXX, and the short
-// form `"key";` (value = key). Keys may also be bare words. A malformed entry
-// is skipped up to the end of the line it starts on; the entries around it
-// still count. Quoted texts may span lines.
+// /* */ and // comments, the escapes \" \\ \n \t \r and \uXXXX (two of them,
+// a surrogate pair, for a character past U+FFFF; a lone half reads as
+// U+FFFD), and the short form `"key";` (value = key). Keys may also be bare
+// words. A malformed entry is skipped up to the end of the line it starts on;
+// the entries around it still count. Quoted texts may span lines.
 class StringsTable {
   public:
     static StringsTable parse(std::string_view text);

@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <future>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,7 +126,8 @@ TEST(FilesTest, KilledWriteLeavesATemporaryThatTheNextRunRemoves) {
 
     // This process's own temporaries, names that only look alike, and folders stay.
     auto own = TemporaryFiles::beside(Paths::documents() / "mine");
-    const std::vector<std::string> keep{"a.tmp-12", "a.tmp-x-1", ".tmp-1-2", "a.tmp-1-2b", "a.tmp--2"};
+    const std::vector<std::string> keep{"a.tmp-12",   "a.tmp-x-1", ".tmp-1-2",
+                                        "a.tmp-1-2b", "a.tmp--2",  "a.tmp-99999999999999999999-1"};
     for (const auto& name : keep)
         ASSERT_TRUE(Files::writeAtomic(Paths::documents() / name, std::string("k")));
     ASSERT_TRUE(Files::writeAtomic(own, std::string("k")));
@@ -145,4 +152,38 @@ TEST(FilesTest, KilledWriteLeavesATemporaryThatTheNextRunRemoves) {
     EXPECT_EQ(TemporaryFiles::removeLeftByGoneBelow(home.path()), 1u);
     EXPECT_TRUE(Files::exists(Paths::tmp() / "d.tmp-1-3"));
     EXPECT_FALSE(Files::exists(file.parent_path() / names[1]));
+}
+
+// Only regular files are read, links to them followed; a named pipe in a
+// file's place (a settings or defaults file) is refused at once instead of
+// holding the reader until someone writes. A read still waiting after a
+// minute fails the test and is let go.
+TEST(FilesTest, ReadsRegularFilesOnlyAndNeverWaitsOnAPipe) {
+    testsupport::TempHome home;
+    const auto file = home.path() / "file.json", pipe = home.path() / "pipe.json";
+    ASSERT_TRUE(Files::writeAtomic(file, std::string("{}")));
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink(file, home.path() / "link.json");
+    std::filesystem::create_symlink(pipe, home.path() / "link-to-pipe.json");
+    const std::pair<std::filesystem::path, std::optional<std::string>> table[] = {
+        {file, "{}"},
+        {home.path() / "link.json", "{}"},
+        {pipe, std::nullopt},
+        {home.path() / "link-to-pipe.json", std::nullopt},
+        {"/dev/zero", std::nullopt},
+        {home.path(), std::nullopt},
+    };
+    for (const auto& [path, bytes] : table) {
+        SCOPED_TRACE(path.string());
+        auto reading = std::async(std::launch::async, [path] { return Files::read(path); });
+        if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read did not end";
+            // A reader held at a pipe's opening goes on once a writer comes and goes.
+            while (reading.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+                int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+        }
+        EXPECT_EQ(reading.get(), bytes);
+    }
 }

@@ -36,3 +36,25 @@ TEST(HomeLockTest, AHomeThatCannotBeMadeFailsSayingWhy) {
     EXPECT_EQ(lock.status(), HomeLock::Status::Failed);
     EXPECT_NE(lock.problem().find("cannot create the home folder"), std::string::npos) << lock.problem();
 }
+
+// The holder's id is read from the lock file, which anything may have
+// written: only digits are told, never other bytes (terminal escapes).
+TEST(HomeLockTest, TheHolderIsToldOnlyWhenTheFileHoldsAProcessNumber) {
+    testsupport::TempHome home;
+    auto dir = home.path() / "home";
+    const std::pair<std::string, std::string> table[] = {
+        {"4242\n", " (process 4242)"},
+        {"\x1b]0;owned\x07\n", ""},
+        {"12 34\n", ""},
+        {"", ""},
+    };
+    for (const auto& [bytes, told] : table) {
+        SCOPED_TRACE(bytes);
+        HomeLock first(dir);
+        ASSERT_TRUE(first.held()) << first.problem();
+        ASSERT_TRUE(std::ofstream(first.path(), std::ios::trunc) << bytes);
+        HomeLock second(dir);
+        ASSERT_EQ(second.status(), HomeLock::Status::InUse);
+        EXPECT_EQ(second.problem(), "the home " + dir.string() + " is in use by another velnorit" + told);
+    }
+}

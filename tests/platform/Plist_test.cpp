@@ -73,6 +73,27 @@ TEST(PlistTest, RejectsWhatIsNotAPropertyList) {
     EXPECT_FALSE(Plist::readFile("/nonexistent/TolvekSDKConfig.plist").has_value());
 }
 
+// Nesting past what the reader walks is cut (read as null there), so no
+// later walk of the value goes deeper.
+TEST(PlistTest, DeepNestingIsCut) {
+    for (int levels : {300, 5000}) {
+        SCOPED_TRACE(levels);
+        std::string xml = "<plist version=\"1.0\">";
+        for (int i = 0; i < levels; ++i)
+            xml += "<array>";
+        xml += "<true/>";
+        for (int i = 0; i < levels; ++i)
+            xml += "</array>";
+        xml += "</plist>";
+        auto value = Plist::parse(xml);
+        if (!value) continue; // refused whole: as good
+        int depth = 0;
+        for (const json* v = &*value; v->is_array() && !v->empty(); v = &v->at(0))
+            ++depth;
+        EXPECT_LE(depth, 257);
+    }
+}
+
 TEST(PlistTest, WritesXmlThatReadsBack) {
     json value = expectedConfig();
     value["text"] = "<a> & b";

@@ -10,7 +10,11 @@ TEST(StringsTableTest, ParsesEntriesCommentsAndEscapes) {
                                  "// \"Commented\" = \"no\";\n"
                                  "\"Quote\" = \"say \\\"hi\\\" \\\\ done\";\n"
                                  "\"Lines\"=\"a\\nb\\tc\";\n"
-                                 "\"Uni\" = \"\\u4F60\";\n"
+                                 "\"Uni\" = \"\\u4F60\\u4f60\";\n"
+                                 "\"Pair\" = \"\\UD83D\\UDE00!\";\n"
+                                 "\"LoneHigh\" = \"a\\uD83Db\";\n"
+                                 "\"LoneLow\" = \"\\uDE00\";\n"
+                                 "\"HighThenOther\" = \"\\uD83D\\u4F60\";\n"
                                  "\"Two\" = \"first\nsecond\";\n"
                                  "Bare = \"word\";\n"
                                  "\"Self\";\n"
@@ -19,7 +23,11 @@ TEST(StringsTableTest, ParsesEntriesCommentsAndEscapes) {
         {"NoNetwork", "网络不可用"},
         {"Quote", "say \"hi\" \\ done"},
         {"Lines", "a\nb\tc"},
-        {"Uni", "你"},
+        {"Uni", "你你"},
+        {"Pair", "😀!"},
+        {"LoneHigh", "a\uFFFDb"},
+        {"LoneLow", "\uFFFD"},
+        {"HighThenOther", "\uFFFD你"},
         {"Two", "first\nsecond"},
         {"Bare", "word"},
         {"Self", "Self"},

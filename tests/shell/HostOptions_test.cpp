@@ -37,6 +37,10 @@ TEST(HostOptions, ReadsTheScreenAndWhereTheClockStarts) {
         {{"--screen", "320x568", "--start-time", "2027-01-16T08:00:01"}, 568, 1800086401},
         {{"--start-time", "1800000000"}, 568, 1800000000},
         {{"--start-time", "2028-02-29T23:59:59"}, 568, 1835481599},
+        {{"--start-time", "2001-01-01T00:00:00Z"}, 568, 978307200},
+        {{"--start-time", "978307200"}, 568, 978307200},
+        {{"--start-time", "9999-12-31T00:00:00Z"}, 568, 253402214400},
+        {{"--start-time", "253402214400"}, 568, 253402214400},
     };
     for (const auto& [args, height, start] : table) {
         HostOptions o;
@@ -69,13 +73,38 @@ TEST(HostOptions, RefusesBadLinesSayingWhy) {
     }
 }
 
-TEST(HostOptions, RefusesTimesThatAreNotWhole) {
-    for (const char* bad : {"2027-02-29T08:00:00", "2027-01-15T24:00:00", "2027-01-15 08:00:00",
-                            "2027-01-15T08:00", "2027-01-15T08:00:00+08:00", "-5", "1.5", "yesterday"}) {
+// A time the app's dates cannot hold (a five-digit year in a saved
+// recording's name) is refused like one that is no time.
+TEST(HostOptions, RefusesTimesThatAreNotWholeOrOutOfRange) {
+    const std::string notATime = "--start-time takes YYYY-MM-DDTHH:MM:SS (UTC) or seconds since 1970, not ";
+    const std::string outOfRange =
+        "--start-time must lie between 2001-01-01T00:00:00Z and 9999-12-31T00:00:00Z, not ";
+    const std::pair<const char*, const std::string&> table[] = {
+        {"2027-02-29T08:00:00", notATime},
+        {"2027-01-15T24:00:00", notATime},
+        {"2027-01-15 08:00:00", notATime},
+        {"2027-01-15T08:00", notATime},
+        {"2027-01-15T08:00:00+08:00", notATime},
+        {"-5", notATime},
+        {"1.5", notATime},
+        {"yesterday", notATime},
+        {"", notATime},
+        {"99999999999999999999", notATime},
+        {"1000000000000", notATime},
+        {"10000-01-01T00:00:00Z", notATime},
+        {"999999999999", outOfRange},
+        {"978307199", outOfRange},
+        {"0", outOfRange},
+        {"2000-12-31T23:59:59Z", outOfRange},
+        {"1970-01-01T00:00:00", outOfRange},
+        {"253402214401", outOfRange},
+        {"9999-12-31T00:00:01Z", outOfRange},
+    };
+    for (const auto& [bad, message] : table) {
         HostOptions o;
         std::string error;
         EXPECT_FALSE(parse({"--headless", "--fast", "--script", "a", "--start-time", bad}, o, error)) << bad;
-        EXPECT_EQ(error.rfind("--start-time takes", 0), 0u) << error;
+        EXPECT_EQ(error, *bad ? message + bad : "--start-time needs a value");
     }
 }
 

@@ -443,7 +443,8 @@ TEST_F(HostTest, TheShortScreenLaysOutHomeAndTheAddWeChatHelp) {
 }
 
 // A daily award is refused a second time in one run and given again in a run
-// started a day later on the manual clock.
+// started a day later on the manual clock; a run started before that one is
+// warned of.
 TEST_F(HostTest, ADailyAwardRefusedInOneRunIsGivenInTheNextADayLater) {
     const std::string share =
         "tap action:aboutAction:\nwait 1\ntap \"分享给朋友\"\nwait 1\ntap \"微信朋友圈\"\nwait 1\n";
@@ -462,9 +463,20 @@ TEST_F(HostTest, ADailyAwardRefusedInOneRunIsGivenInTheNextADayLater) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(countLines(r.out, "service: ShareSheet share wxtimeline"), 2u) << r.out;
     EXPECT_EQ(countLines(r.out, award), 1u) << r.out;
+    EXPECT_EQ(r.err.find("the clock starts at"), std::string::npos) << r.err;
     r = run(next, "2027-01-16T08:01:00Z");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(countLines(r.out, award), 1u) << r.out;
+    EXPECT_EQ(r.err.find("the clock starts at"), std::string::npos) << r.err;
+    // A run started before the dates the last one stored is told so, and
+    // the award given a minute "later" stays refused.
+    auto earlier = script("earlier.script", "wait 3\ntap \"✕\"\n" + share);
+    r = run(earlier, "2027-01-16T08:00:00Z");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(countLines(r.out, award), 0u) << r.out;
+    EXPECT_NE(r.err.find("velnorit: the clock starts at 2027-01-16T08:00:00Z, before 2027-01-16T08:0"),
+              std::string::npos)
+        << r.err;
 }
 
 } // namespace
