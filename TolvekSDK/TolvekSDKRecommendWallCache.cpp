@@ -10,6 +10,8 @@
 #include "platform/core/Queue.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/ui/ImageDecoder.h"
+#include <mutex>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -43,6 +45,32 @@ json& listIn(json& cache, const char* section) {
     return list;
 }
 
+// The addresses whose picture this start refused: many items may name one,
+// and each is fetched and checked once a start.
+class RefusedPictures {
+  public:
+    static RefusedPictures& shared() {
+        static auto* refused = new RefusedPictures();
+        return *refused;
+    }
+    bool has(const std::string& url) {
+        std::lock_guard lock(mutex_);
+        return urls_.count(url) > 0;
+    }
+    void add(const std::string& url) {
+        std::lock_guard lock(mutex_);
+        urls_.insert(url);
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        urls_.clear();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::unordered_set<std::string> urls_;
+};
+
 } // namespace
 
 fs::path TolvekSDKRecommendWallCache::cacheFolder() {
@@ -69,6 +97,7 @@ std::optional<std::string> TolvekSDKRecommendWallCache::readImageFile(const json
 
 void TolvekSDKRecommendWallCache::build(TolvekSDKServerCenter& center) {
     prepareFolders();
+    RefusedPictures::shared().clear();
     auto queue = core::Queue::serial("TolvekSDKFetchRecommendWallCache");
     auto group = core::Group::create();
     center.setRecommendWallCache(json::object());
@@ -170,12 +199,13 @@ void TolvekSDKRecommendWallCache::runItemJob(TolvekSDKServerCenter& center, cons
 
 std::string TolvekSDKRecommendWallCache::fetchImage(const std::string& url) {
     fs::path path = localPath(url);
-    if (core::Files::isFolder(path)) {
+    bool wanted = true;
+    if (core::Files::isFolder(path))
         core::Files::remove(path);
-        download(url, path);
-    } else if (!core::Files::exists(path)) {
-        download(url, path);
-    }
+    else
+        wanted = !core::Files::exists(path);
+    auto& refused = RefusedPictures::shared();
+    if (wanted && !refused.has(url) && !download(url, path)) refused.add(url);
     return path.string();
 }
 

@@ -43,7 +43,8 @@ class TolvekSDKRecommendWallCache {
 
     static void prepareFolders();
     static void runItemJob(TolvekSDKServerCenter& center, const nlohmann::json& item, NamesSeen& names);
-    // The picture's local path; downloads it when no file is there.
+    // The picture's local path; downloads it when no file is there, unless
+    // its address was refused earlier in this start.
     static std::string fetchImage(const std::string& url);
     // Writes the picture only for a 2xx http(s) reply that decodes within the caps.
     static bool download(const std::string& url, const std::filesystem::path& path);
