@@ -36,9 +36,10 @@ class ImageDecoder {
     static std::optional<DecodedPixels> decodeScaled(std::string_view bytes, int maxWidth, int maxHeight);
     // Whether the picture is one the decoder reads, within the caps: its
     // file is whole to its end (a download cut short fails) and its first
-    // kCheckPixels pixels decode (a JPEG is read whole at 1/8). A check of
-    // downloaded bytes that holds no picture (other formats than PNG, JPEG
-    // and GIF are decoded whole, small).
+    // kCheckPixels pixels decode (a one-scan JPEG is read whole at 1/8, a
+    // progressive one's scans only walked). A check of downloaded bytes that
+    // holds no picture (other formats than PNG, JPEG and GIF are decoded
+    // whole, small).
     static constexpr size_t kCheckPixels = 1u << 20;
     static bool looksDecodable(std::string_view bytes);
     // Width and height from the picture's header, without decoding its

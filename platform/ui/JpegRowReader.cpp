@@ -132,6 +132,12 @@ bool JpegRowReader::recognizes(std::string_view b) {
 
 RowDecoder::Result JpegRowReader::read(std::string_view bytes, int wantWidth, int wantHeight,
                                        const RowDecoder::Start& start, const RowDecoder::Row& row) {
+    return decode(bytes, wantWidth, wantHeight, start, row, false);
+}
+
+RowDecoder::Result JpegRowReader::decode(std::string_view bytes, int wantWidth, int wantHeight,
+                                         const RowDecoder::Start& start, const RowDecoder::Row& row,
+                                         bool multiScanHeaderOnly) {
     jpeg_decompress_struct info;
     JpegError error;
     jpeg_progress_mgr progress{};
@@ -152,6 +158,10 @@ RowDecoder::Result JpegRowReader::read(std::string_view bytes, int wantWidth, in
     if (info.image_width > unsigned(ImageDecoder::kMaxSide) ||
         info.image_height > unsigned(ImageDecoder::kMaxSide))
         jumpBack(reinterpret_cast<j_common_ptr>(&info));
+    if (multiScanHeaderOnly && jpeg_has_multiple_scans(&info)) {
+        jpeg_destroy_decompress(&info);
+        return Result::Read;
+    }
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     info.scale_num = 1;
@@ -198,8 +208,8 @@ RowDecoder::Result JpegRowReader::read(std::string_view bytes, int wantWidth, in
 
 RowDecoder::Result JpegRowReader::check(std::string_view bytes) {
     if (!reachesEnd(bytes)) return Result::Broken;
-    return read(
-        bytes, 1, 1, [](int, int) { return true; }, [](const uint8_t*) { return true; });
+    return decode(
+        bytes, 1, 1, [](int, int) { return true; }, [](const uint8_t*) { return true; }, true);
 }
 
 } // namespace ui

@@ -21,9 +21,16 @@ class JpegRowReader {
     static bool recognizes(std::string_view bytes);
     static RowDecoder::Result read(std::string_view bytes, int wantWidth, int wantHeight,
                                    const RowDecoder::Start& start, const RowDecoder::Row& row);
-    // The file's markers run to its end, and it reads at 1/8 (at most
-    // 512 x 512 pixels made).
+    // The file's markers run to its end, its header reads, and a one-scan
+    // file reads at 1/8 (at most 512 x 512 pixels made). A progressive
+    // file's scans are not decoded: that needs all its coefficients (48 MB
+    // for 4096 x 4096), the cost of drawing it.
     static RowDecoder::Result check(std::string_view bytes);
+
+  private:
+    static RowDecoder::Result decode(std::string_view bytes, int wantWidth, int wantHeight,
+                                     const RowDecoder::Start& start, const RowDecoder::Row& row,
+                                     bool multiScanHeaderOnly);
 };
 
 } // namespace ui
