@@ -14,6 +14,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -178,9 +179,11 @@ void TolvekSDKRecommendWallCache::fill(TolvekSDKServerCenter& center, const json
         entries.push_back(entry);
     }
     center.setRecommendWallCache(cache);
+    // Many items may name one picture: it is fetched and checked once a start.
+    std::unordered_set<std::string> fetched;
     for (const auto& listing : listed)
         for (const auto& url : listing.pictures)
-            fetchImage(url, deadline);
+            if (fetched.insert(url).second) fetchImage(url, deadline);
 }
 
 std::string TolvekSDKRecommendWallCache::fetchImage(const std::string& url, Deadline deadline) {

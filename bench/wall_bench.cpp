@@ -1,9 +1,12 @@
-// A hostile SDK server's wall: every entry a different address of the same
-// 4096 x 4096 PNG. Times the start-up (fetches and the wall's picture cache)
-// and the wall's open until every tile is shown, and reports the longest
-// main-queue task and the peak memory of each; and the CPU the picture
-// cache's build takes for a long list. One wall size per process:
-//   wall_bench --benchmark_filter=BM_WallOfLargePictures/60/
+// A hostile SDK server's wall: every entry a different address of a
+// 4096 x 4096 picture, of one format or of every format in turn. Times the
+// start-up (fetches and the wall's picture cache) and the wall's open until
+// every tile is shown, and reports the longest main-queue task and the peak
+// memory of each; and the CPU the picture cache's build takes for a long
+// list. One run per process, picked by entries and format (the format's
+// number in PictureFormats::all(), or one past the last for the mix):
+//   wall_bench --benchmark_filter='BM_WallOfLargePictures/60/0/'
+//   wall_bench --benchmark_filter='BM_WallOfLargePictures/60/12/'
 //   wall_bench --benchmark_filter=BM_WallCacheOfLongList
 #include "TolvekSDK/TolvekSDK.h"
 #include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/PeakMemory.h"
+#include "tests/support/PictureFormats.h"
 #include "tools/standins/StandInServers.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +34,7 @@
 namespace {
 
 using testsupport::ImageHostStandIn;
+using testsupport::PictureFormats;
 using testsupport::SdkServerStandIn;
 
 double now() {
@@ -44,10 +49,27 @@ size_t tileCount(const std::shared_ptr<ui::View>& wall) {
     return n;
 }
 
+// The pictures of a run: one format, or every format (`format` one past the last).
+std::vector<std::string> picturesOf(size_t format, std::string& label) {
+    auto formats = PictureFormats::all();
+    if (format < formats.size()) {
+        label = PictureFormats::name(formats[format]);
+        return {PictureFormats::quarters(formats[format], 4096, 4096)};
+    }
+    label = "mixed";
+    std::vector<std::string> pictures;
+    for (auto f : formats)
+        pictures.push_back(PictureFormats::quarters(f, 4096, 4096));
+    return pictures;
+}
+
 // `entries` wall entries: two banners (two pictures each), the rest tiles
 // split between the two rows. One run per process: the SDK starts once.
 void BM_WallOfLargePictures(benchmark::State& state) {
     const int entries = int(state.range(0));
+    std::string label;
+    const std::vector<std::string> pictures = picturesOf(size_t(state.range(1)), label);
+    state.SetLabel(label);
     static bool ran = false;
     if (std::exchange(ran, true)) {
         state.SkipWithError("one size per process: pick it with --benchmark_filter");
@@ -64,8 +86,7 @@ void BM_WallOfLargePictures(benchmark::State& state) {
 
     StandInServers servers;
     auto& images = servers.imageHost();
-    const std::string picture = ImageHostStandIn::png(4096, 4096, {90, 140, 220}, "BIG");
-    nlohmann::json list = images.recommendsOfOnePicture(entries, picture);
+    nlohmann::json list = images.recommendsOfPictures(entries, pictures);
     servers.install();
     servers.sdkServer().succeed(SdkServerStandIn::kRecommends, list);
 
@@ -102,14 +123,15 @@ void BM_WallOfLargePictures(benchmark::State& state) {
         state.counters["open_s"] = now() - start;
         state.counters["open_longest_task_ms"] = loop.longestTask() * 1000;
         state.counters["open_peak_MB"] = testsupport::peakMegabytes();
-        state.counters["picture_KB"] = double(picture.size()) / 1024;
+        size_t bytes = 0;
+        for (const auto& picture : pictures)
+            bytes += picture.size();
+        state.counters["picture_KB"] = double(bytes) / 1024 / double(pictures.size());
     }
     core::Log::setSink(nullptr);
 }
 BENCHMARK(BM_WallOfLargePictures)
-    ->Arg(60)
-    ->Arg(20)
-    ->Arg(8)
+    ->ArgsProduct({{60, 20, 8}, benchmark::CreateDenseRange(0, int(PictureFormats::all().size()), 1)})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

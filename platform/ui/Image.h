@@ -36,7 +36,7 @@ class Image {
     // per point: its size in points is that of the whole decode at `scale`,
     // but it holds no more pixels than such a drawing needs (shrunk with
     // its aspect kept, so that both sides have enough; never enlarged), and
-    // a large PNG or JPEG is shrunk as it is read. For pictures from
+    // a large PNG, JPEG or GIF is shrunk as it is read. For pictures from
     // outside, which may be far larger than where they are shown.
     static std::shared_ptr<Image> imageWithData(std::string_view bytes, double scale, Size drawn,
                                                 double density);

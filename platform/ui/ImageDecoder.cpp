@@ -1,6 +1,7 @@
 #include "platform/ui/ImageDecoder.h"
 
 #include "platform/ui/BoxScaler.h"
+#include "platform/ui/LargeDecodeGate.h"
 #include "platform/ui/RowDecoder.h"
 
 #include <cstdint>
@@ -12,6 +13,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_MAX_DIMENSIONS 4096
 #define STBI_NO_STDIO
+// Radiance pictures are read as floats: 16 bytes a pixel before they are
+// made 8-bit. No picture of the app or from its servers is one.
+#define STBI_NO_HDR
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -29,17 +33,6 @@
 namespace ui {
 
 namespace {
-
-// Held by every whole decode larger than kLargeDecodeBytes.
-std::mutex& largeDecodes() {
-    static auto* mutex = new std::mutex();
-    return *mutex;
-}
-
-std::unique_lock<std::mutex> gateFor(size_t bytes) {
-    if (bytes <= ImageDecoder::kLargeDecodeBytes) return {};
-    return std::unique_lock(largeDecodes());
-}
 
 bool fitsInt(std::string_view bytes) {
     return !bytes.empty() && bytes.size() <= size_t(std::numeric_limits<int>::max());
@@ -89,7 +82,7 @@ size_t gifFrameCount(std::string_view bytes) {
 std::optional<DecodedPixels> ImageDecoder::decode(std::string_view bytes) {
     if (!fitsInt(bytes) || !withinCap(bytes)) return std::nullopt;
     auto size = dimensions(bytes);
-    auto gate = gateFor(size_t(size->first) * size_t(size->second) * 4);
+    auto gate = LargeDecodeGate::enter(size_t(size->first) * size_t(size->second) * 4);
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data(bytes), int(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) return std::nullopt;
@@ -144,13 +137,7 @@ std::optional<DecodedPixels> ImageDecoder::decodeScaled(std::string_view bytes, 
 
 bool ImageDecoder::looksDecodable(std::string_view bytes) {
     if (!fitsInt(bytes) || !withinCap(bytes)) return false;
-    size_t width = 0, seen = 0;
-    auto start = [&](int w, int) {
-        width = size_t(w);
-        return true;
-    };
-    auto row = [&](const uint8_t*) { return (seen += width) < kCheckPixels; };
-    switch (RowDecoder::read(bytes, 1, 1, start, row)) {
+    switch (RowDecoder::check(bytes, kCheckPixels)) {
     case RowDecoder::Result::Read:
     case RowDecoder::Result::Stopped:
         return true;
@@ -177,7 +164,7 @@ std::vector<DecodedPixels> ImageDecoder::decodeGif(std::string_view bytes, std::
     auto size = dimensions(bytes);
     if (!size || gifFrameCount(bytes) * size_t(size->first) * size_t(size->second) * 4 > kMaxGifBytes)
         return frames;
-    auto gate = gateFor(gifFrameCount(bytes) * size_t(size->first) * size_t(size->second) * 4);
+    auto gate = LargeDecodeGate::enter(gifFrameCount(bytes) * size_t(size->first) * size_t(size->second) * 4);
     int* delays = nullptr;
     int w = 0, h = 0, count = 0, channels = 0;
     stbi_uc* pixels =

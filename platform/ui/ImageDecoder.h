@@ -14,30 +14,32 @@ struct DecodedPixels {
     std::vector<uint8_t> rgba;
 };
 
-// The decoder behind Image and GifImage (stb_image). The size is read from
+// The decoder behind Image and GifImage: stb_image for whole pictures,
+// RowDecoder for pictures shrunk as they are read. The size is read from
 // the header first and pictures larger than kMaxSide pixels on a side are
 // refused before any pixel is decoded: a small file must not become a huge
-// bitmap. The cap is well above the app's own art. Whole decodes of more
-// than kLargeDecodeBytes run one at a time in the process, so pictures
-// decoded at once on several threads cannot add up.
+// bitmap. The cap is well above the app's own art. Whole decodes larger
+// than LargeDecodeGate::kLargeBytes run one at a time in the process, so
+// pictures decoded at once on several threads cannot add up.
 class ImageDecoder {
   public:
     static constexpr int kMaxSide = 4096;
-    static constexpr size_t kLargeDecodeBytes = 16u << 20;
     // All frames of a GIF together: a few kilobytes of repeated frames must
     // not become gigabytes of pixels either.
     static constexpr size_t kMaxGifBytes = 256u << 20;
 
     static std::optional<DecodedPixels> decode(std::string_view bytes);
     // The picture shrunk to at most maxWidth x maxHeight pixels (each side
-    // on its own; never enlarged). PNG and JPEG are shrunk row by row as
-    // they are read, without their full-size pixels; other pictures are
-    // decoded whole first.
+    // on its own; never enlarged). PNG, JPEG and GIF (its first frame), of
+    // every kind, are shrunk row by row as they are read, without their
+    // full-size pixels; other pictures are decoded whole first.
     static std::optional<DecodedPixels> decodeScaled(std::string_view bytes, int maxWidth, int maxHeight);
-    // Whether the picture is one the decoder reads, within the caps, by its
-    // header and its first kCheckPixels pixels: a check of downloaded bytes
-    // whose cost does not grow with the picture (pictures that cannot be
-    // read row by row are decoded whole, small).
+    // Whether the picture is one the decoder reads, within the caps: its
+    // file is whole to its end (a download cut short fails) and its first
+    // kCheckPixels pixels decode (a one-scan JPEG is read whole at 1/8, a
+    // progressive one's scans only walked). A check of downloaded bytes that
+    // holds no picture (other formats than PNG, JPEG and GIF are decoded
+    // whole, small).
     static constexpr size_t kCheckPixels = 1u << 20;
     static bool looksDecodable(std::string_view bytes);
     // Width and height from the picture's header, without decoding its

@@ -111,4 +111,35 @@ TEST_F(RemoteImageViewTest, PicturesAreDecodedForTheirViewAndTheCacheCountsBytes
     EXPECT_EQ(RemoteImageView::cachedBytes(), 2 * size_t(2048 * 2048 * 4));
 }
 
+// Pictures of unequal sizes: four of 8 MB fill the budget, and a 16 MB one
+// then evicts as many of the oldest as it takes to fit, not one.
+TEST_F(RemoteImageViewTest, ALargerPictureEvictsAsManyOfTheOldestAsItTakes) {
+    server.reply("/wide.png", ScriptedReply(200, hostile::blackPng(4096, 2048), "image/png"));
+    server.reply("/big.png", ScriptedReply(200, hostile::blackPng(4096, 4096), "image/png"));
+    const size_t eight = size_t(2048) * 1024 * 4;
+    std::vector<std::shared_ptr<RemoteImageView>> views;
+    auto load = [&](const std::string& url, ui::Size size) {
+        views.push_back(ui::View::make<RemoteImageView>({0, 0, size.width, size.height}));
+        views.back()->setCompletion([this](bool ok) { results.push_back(ok); });
+        views.back()->loadImageFromURL(url);
+        ASSERT_TRUE(waitForResult(views.size()));
+        ASSERT_TRUE(views.back()->image());
+        EXPECT_LE(RemoteImageView::cachedBytes(), RemoteImageView::kCacheBytes);
+    };
+    // The same address drawn at different sizes is cached once per size.
+    for (int i = 0; i < 4; ++i)
+        load(server.baseUrl() + "/wide.png?" + std::to_string(i), {1024, 512});
+    EXPECT_EQ(RemoteImageView::cachedBytes(), 4 * eight);
+    load(server.baseUrl() + "/big.png", {1024, 1024});
+    EXPECT_EQ(views.back()->image()->byteCount(), 2 * eight);
+    EXPECT_EQ(RemoteImageView::cachedBytes(), 4 * eight);
+
+    // The two oldest went; the two newest of 8 MB stayed.
+    size_t requests = server.requestCount();
+    load(server.baseUrl() + "/wide.png?3", {1024, 512});
+    EXPECT_EQ(server.requestCount(), requests);
+    load(server.baseUrl() + "/wide.png?0", {1024, 512});
+    EXPECT_EQ(server.requestCount(), requests + 1);
+}
+
 } // namespace

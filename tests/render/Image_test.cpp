@@ -4,6 +4,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageDecoder.h"
 #include "tests/render/ImageBytes.h"
+#include "tests/support/PictureFormats.h"
 #include "tests/support/TempHome.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -15,10 +16,12 @@
 #pragma GCC diagnostic pop
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 namespace fs = std::filesystem;
 using testimages::Px;
+using testsupport::PictureColour;
+using testsupport::PictureFormat;
+using testsupport::PictureFormats;
 using ui::Image;
 
 namespace {
@@ -39,35 +42,6 @@ std::string jpeg(int w, int h, const std::function<Px(int, int)>& at) {
             static_cast<std::string*>(c)->append(static_cast<char*>(d), size_t(n));
         },
         &out, w, h, 3, rgb.data(), 95);
-    return out;
-}
-
-// An interlaced (Adam7) RGBA PNG, through libpng.
-std::string interlacedPng(int w, int h, const std::function<Px(int, int)>& at) {
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Px p = at(x, y);
-            pixels.insert(pixels.end(), {p.r, p.g, p.b, p.a});
-        }
-    std::vector<png_bytep> rows;
-    for (int y = 0; y < h; ++y)
-        rows.push_back(pixels.data() + size_t(y) * size_t(w) * 4);
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep d, png_size_t n) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(d), n);
-        },
-        nullptr);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
     return out;
 }
 
@@ -183,39 +157,41 @@ TEST_F(ImageTest, StretchableCapsLeaveOneMiddleColumn) {
     EXPECT_EQ(&s->rgba(), &image->rgba()); // pixels are shared, not copied
 }
 
-// Pictures from outside are shrunk to what their drawing needs, whichever
-// way the decoder reads them (row by row: PNG, JPEG; whole: interlaced PNG,
-// GIF), and keep their size in points.
+// Pictures from outside are shrunk to what their drawing needs, in every
+// format and kind the readers meet, and keep their size in points and
+// their colours: each quarter of the picture in its own colour, the clear
+// one clear where the format keeps alpha. Drawn at half the picture's side
+// or less (an interlaced PNG is then read from its last pass) and at more.
 TEST_F(ImageTest, PicturesForDisplayAreShrunkToTheirDrawingInEveryFormat) {
-    // Left half red, right half blue: 80 x 40 shrunk to 20 x 10.
-    auto halves = [](int x, int) { return x < 40 ? kRed : kBlue; };
-    struct Case {
-        const char* name;
-        std::string bytes;
-        double tolerance;
-    } cases[] = {
-        {"PNG", testimages::png(80, 40, halves), 0.01},
-        {"interlaced PNG", interlacedPng(80, 40, halves), 0.01},
-        {"JPEG", jpeg(80, 40, halves), 0.08},
-        {"GIF", testimages::gif(80, 40, {std::vector<uint8_t>(80 * 40, 0)}, 10), 0.01},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto image = Image::imageWithData(c.bytes, 2, ui::Size{10, 5}, 2);
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->pixelWidth(), 20);
-        EXPECT_EQ(image->pixelHeight(), 10);
-        EXPECT_EQ(image->size(), (ui::Size{40, 20}));
-        ui::Color left = image->pixelAt(2, 5), right = image->pixelAt(17, 5);
-        bool gif = std::string(c.name) == "GIF";
-        EXPECT_NEAR(left.r, 1, c.tolerance);
-        EXPECT_NEAR(right.r, gif ? 1 : 0, c.tolerance);
-        EXPECT_NEAR(right.b, gif ? 0 : 1, c.tolerance);
-        EXPECT_NEAR(left.a, 1, 0.01);
+    for (PictureFormat format : PictureFormats::all()) {
+        SCOPED_TRACE(PictureFormats::name(format));
+        std::string bytes = PictureFormats::quarters(format, 80, 40);
+        double tolerance = PictureFormats::isJpeg(format) ? 0.08 : 0.01;
+        for (ui::Size drawn : {ui::Size{10, 5}, ui::Size{30, 15}}) {
+            SCOPED_TRACE(drawn.width);
+            auto image = Image::imageWithData(bytes, 2, drawn, 2);
+            ASSERT_TRUE(image);
+            int w = int(drawn.width * 2), h = int(drawn.height * 2);
+            EXPECT_EQ(image->pixelWidth(), w);
+            EXPECT_EQ(image->pixelHeight(), h);
+            EXPECT_EQ(image->size(), (ui::Size{40, 20}));
+            for (auto [x, y] :
+                 {std::pair{w / 4, h / 4}, {w * 3 / 4, h / 4}, {w / 4, h * 3 / 4}, {w * 3 / 4, h * 3 / 4}}) {
+                PictureColour want = PictureFormats::stored(
+                    format, PictureFormats::quarters(x * 4 / w * 20, y * 4 / h * 10, 80, 40));
+                ui::Color got = image->pixelAt(x, y);
+                SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+                EXPECT_NEAR(got.a, want.a / 255.0, 0.01);
+                if (want.a == 0) continue;
+                EXPECT_NEAR(got.r, want.r / 255.0, tolerance);
+                EXPECT_NEAR(got.g, want.g / 255.0, tolerance);
+                EXPECT_NEAR(got.b, want.b / 255.0, tolerance);
+            }
+        }
         // A drawing larger than the picture takes the picture as it is.
-        auto whole = Image::imageWithData(c.bytes, 1, ui::Size{400, 400}, 2);
+        auto whole = Image::imageWithData(bytes, 1, ui::Size{400, 400}, 2);
         ASSERT_TRUE(whole);
-        EXPECT_EQ(whole->rgba(), Image::imageWithData(c.bytes)->rgba());
+        EXPECT_EQ(whole->rgba(), Image::imageWithData(bytes)->rgba());
     }
 }
 
@@ -236,29 +212,37 @@ TEST_F(ImageTest, ShrinkingWeighsColoursByAlphaAndRefusesWhatDoesNotDecode) {
     }
 }
 
-// The check of downloaded bytes reads the header and the first rows: a
-// picture passes, whatever is no picture or starts broken fails, and a
-// picture too large to read in full costs no more than its first rows.
-TEST_F(ImageTest, ACheckReadsTheHeaderAndTheFirstRows) {
+// The check of downloaded bytes: a picture of any format passes when its
+// file is whole; one cut inside its pixel data fails, wherever the cut
+// lies, and so does whatever is no picture or starts broken.
+TEST_F(ImageTest, ACheckPassesWholePicturesAndFailsCutOnes) {
+    for (PictureFormat format : PictureFormats::all()) {
+        SCOPED_TRACE(PictureFormats::name(format));
+        std::string bytes = PictureFormats::encode(format, 96, 64, PictureFormats::noise);
+        EXPECT_TRUE(ui::ImageDecoder::looksDecodable(bytes));
+        for (size_t cut : {bytes.size() / 2, bytes.size() * 9 / 10, bytes.size() - 2})
+            EXPECT_FALSE(ui::ImageDecoder::looksDecodable(bytes.substr(0, cut))) << "cut at " << cut;
+    }
+
     std::string png = testimages::solidPng(64, 64, kRed);
     std::string brokenData = png;
     size_t data = brokenData.find("IDAT") + 4;
     brokenData.replace(data, 8, std::string(8, '\xff'));
-    std::string big = testimages::solidPng(4096, 2048, kBlue);
+    // Only the first rows of a large picture are decoded, but the whole file is checked.
+    std::string big = PictureFormats::encode(PictureFormat::Png, 4096, 2048, PictureFormats::noise);
+    std::string damagedEnd = big;
+    damagedEnd[damagedEnd.size() - 100] ^= 0x55;
     struct Case {
         std::string name, bytes;
         bool passes;
     } cases[] = {
-        {"PNG", png, true},
-        {"JPEG", jpeg(64, 32, [](int, int) { return kRed; }), true},
-        {"interlaced PNG", interlacedPng(16, 16, [](int, int) { return kRed; }), true},
-        {"GIF", testimages::gif(4, 4, {std::vector<uint8_t>(16, 1)}, 10), true},
         {"header only", png.substr(0, 33), false},
         {"broken data", brokenData, false},
         {"no picture", "<html>busy</html>", false},
         {"past the side cap", testimages::solidPng(4097, 1, kRed), false},
-        // Only its first rows are read: the end of a large picture is not.
-        {"a large picture cut in half", big.substr(0, big.size() / 2), true},
+        {"a large picture", big, true},
+        {"a large picture cut in its last quarter", big.substr(0, big.size() * 3 / 4), false},
+        {"a large picture damaged near its end", damagedEnd, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::ImageDecoder::looksDecodable(c.bytes), c.passes) << c.name;

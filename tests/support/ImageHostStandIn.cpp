@@ -103,17 +103,24 @@ std::string ImageHostStandIn::png(int width, int height, Rgb color, const std::s
 }
 
 nlohmann::json ImageHostStandIn::recommendsOfOnePicture(int entries, const std::string& picture) {
+    return recommendsOfPictures(entries, {picture});
+}
+
+nlohmann::json ImageHostStandIn::recommendsOfPictures(int entries, const std::vector<std::string>& pictures) {
     nlohmann::json list = nlohmann::json::array();
+    size_t next = 0;
+    auto picture = [&] { return pictures.empty() ? std::string() : pictures[next++ % pictures.size()]; };
     for (int i = 0; i < entries; ++i) {
         std::string n = std::to_string(i);
         int category = i < 2 ? 0 : 1 + i % 2;
-        nlohmann::json item = {{"showName", "App " + n},
-                               {"icon", serve("/icon-" + n + ".png", picture)},
-                               {"jumpUrl", "https://apps.example/" + n},
-                               {"category", category}};
+        nlohmann::json item = {
+            {"showName", "App " + n}, {"jumpUrl", "https://apps.example/" + n}, {"category", category}};
         if (category == 0) {
-            item["horizontalImage"] = serve("/h-" + n + ".png", picture);
-            item["verticalImage"] = serve("/v-" + n + ".png", picture);
+            item["icon"] = serve("/icon-" + n + ".png", pictures.empty() ? std::string() : pictures[0]);
+            item["horizontalImage"] = serve("/h-" + n + ".png", picture());
+            item["verticalImage"] = serve("/v-" + n + ".png", picture());
+        } else {
+            item["icon"] = serve("/icon-" + n + ".png", picture());
         }
         list.push_back(item);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -44,6 +45,9 @@ class ImageHostStandIn {
     // `picture`, each at an address of its own: two banners (category 0),
     // the rest featured (1) and popular (2) in turn.
     nlohmann::json recommendsOfOnePicture(int entries, const std::string& picture);
+    // The same with the pictures taken in turn, entry by entry and picture
+    // field by field.
+    nlohmann::json recommendsOfPictures(int entries, const std::vector<std::string>& pictures);
 
     // A PNG of one colour with a label in its middle.
     static std::string png(int width, int height, Rgb color, const std::string& label = "");

@@ -2,16 +2,21 @@
 #include "TolvekSDK/TolvekSDKCustemRecommendWallContentView.h"
 #include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
 #include "TolvekSDK/tolvekSDKCustomRecommendWallTopViewContentView.h"
+#include "platform/core/Files.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/PeakMemory.h"
+#include "tests/support/PictureFormats.h"
 #include "tests/support/ScreenshotFolder.h"
 #include "tests/wall/WallFixture.h"
 
 using nlohmann::json;
 using testsupport::ImageHostStandIn;
+using testsupport::PictureColour;
+using testsupport::PictureFormat;
+using testsupport::PictureFormats;
 using testsupport::SdkServerStandIn;
 using Wall = TolvekSDKNativeRecommendWallView;
 using Tile = TolvekSDKCustemRecommendWallContentView;
@@ -81,6 +86,71 @@ TEST_F(WallBudgetTest, SixtyPicturesAtTheSideCapStayWithinTheMemoryBudget) {
         EXPECT_LE(pictureOf(page)->pixelWidth() * pictureOf(page)->pixelHeight(), 440 * 440);
     EXPECT_TRUE(render::Renderer::screenshotToPng(testsupport::screenshotFolder(home_.path()) /
                                                   "recommend_wall_large_pictures.png"));
+}
+
+// ThreadSanitizer shadows every byte touched: resident memory there tells
+// nothing of the code.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryTells = false;
+#else
+constexpr bool kMemoryTells = true;
+#endif
+
+// Every kind of file a picture host may send, each 4096 x 4096 (64 MB of
+// pixels): the start-up keeps each after its check, and a tile draws each
+// at its size, in the right colours, each step holding a small part of the
+// picture's pixels. A progressive JPEG is read through its coefficients
+// (2 bytes for each of its 4:2:0 samples: 48 MB), one such read at a time;
+// the checks also hold the downloads.
+TEST_F(WallBudgetTest, EveryFormatIsCheckedAndDrawnAtItsTileSizeWithinBudget) {
+    constexpr int kSide = 4096;
+    struct Case {
+        PictureFormat format;
+        double mostMB;
+        std::string url;
+    };
+    std::vector<Case> cases;
+    json list = json::array();
+    for (PictureFormat format : PictureFormats::all()) {
+        std::string name = PictureFormats::name(format);
+        double most = format == PictureFormat::ProgressiveJpeg ? 60 : 24;
+        cases.push_back(
+            {format, most, images_.serve("/" + name, PictureFormats::quarters(format, kSide, kSide))});
+        list.push_back({{"showName", name}, {"icon", cases.back().url}, {"category", 1}});
+    }
+
+    testsupport::resetPeakMemory();
+    double before = testsupport::residentMegabytes();
+    json good = buildCache(list)->recommendWallCache()["goodItems"];
+    if (kMemoryTells) EXPECT_LT(testsupport::peakMegabytes() - before, 100) << "checks";
+    ASSERT_EQ(good.size(), cases.size());
+
+    const Tile::IconDrawing portrait{158, false, 1};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(PictureFormats::name(c.format));
+        EXPECT_TRUE(core::Files::exists(localPath(c.url)));
+        testsupport::resetPeakMemory();
+        before = testsupport::residentMegabytes();
+        auto icon = Tile::readConfig(good[i], portrait).icon;
+        if (kMemoryTells) EXPECT_LT(testsupport::peakMegabytes() - before, c.mostMB) << "drawing";
+        ASSERT_TRUE(icon);
+        const int side = 158 - Tile::kNameRoom;
+        ASSERT_EQ(icon->pixelWidth(), side);
+        EXPECT_EQ(icon->size(), (ui::Size{kSide, kSide}));
+        double tolerance = PictureFormats::isJpeg(c.format) ? 0.05 : 0.01;
+        for (auto [x, y] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
+            PictureColour want = PictureFormats::stored(
+                c.format, PictureFormats::quarters(x * kSide / 4, y * kSide / 4, kSide, kSide));
+            ui::Color got = icon->pixelAt(x * side / 4, y * side / 4);
+            SCOPED_TRACE(testing::Message() << "quarter " << x << "," << y);
+            EXPECT_NEAR(got.a, want.a / 255.0, 0.01);
+            if (want.a == 0) continue;
+            EXPECT_NEAR(got.r, want.r / 255.0, tolerance);
+            EXPECT_NEAR(got.g, want.g / 255.0, tolerance);
+            EXPECT_NEAR(got.b, want.b / 255.0, tolerance);
+        }
+    }
 }
 
 } // namespace

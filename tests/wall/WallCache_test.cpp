@@ -1,11 +1,13 @@
 #include "TolvekSDK/TolvekSDKUtilInner.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
+#include "tests/support/PictureFormats.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/wall/WallFixture.h"
 
 using nlohmann::json;
 using testsupport::ImageHostStandIn;
+using testsupport::PictureFormats;
 using testsupport::ScriptedReply;
 using testsupport::SdkServerStandIn;
 namespace fs = std::filesystem;
@@ -98,7 +100,7 @@ TEST_F(WallCacheTest, EachPictureIsDownloadedOnceAndNotAgainOnTheNextStart) {
 
 TEST_F(WallCacheTest, OnlyHttpRepliesThatArePicturesWithinTheCapsAreKept) {
     struct Case {
-        const char* name;
+        std::string name;
         std::string url;
         bool kept;
     };
@@ -115,6 +117,15 @@ TEST_F(WallCacheTest, OnlyHttpRepliesThatArePicturesWithinTheCapsAreKept) {
         {"not http", "ftp://127.0.0.1:" + std::to_string(images_.server().port()) + "/4096.png", false},
         {"a local file", "file://" + (bundle_ / "Info.plist").string(), false},
     };
+    // Cut inside its pixel data, as a reply that ends early: never kept, so the
+    // next start fetches it again.
+    for (auto format : PictureFormats::all()) {
+        std::string name = PictureFormats::name(format);
+        std::string whole = PictureFormats::encode(format, 96, 64, PictureFormats::noise);
+        cases.push_back({"whole " + name, images_.serve("/whole-" + name, whole), true});
+        cases.push_back(
+            {"cut " + name, images_.serve("/cut-" + name, whole.substr(0, whole.size() * 2 / 3)), false});
+    }
     json list = json::array();
     for (const auto& c : cases)
         list.push_back({{"showName", c.name}, {"icon", c.url}, {"category", 1}});
@@ -125,6 +136,35 @@ TEST_F(WallCacheTest, OnlyHttpRepliesThatArePicturesWithinTheCapsAreKept) {
         // The entry names its local path whether or not the picture came.
         EXPECT_EQ(good[i]["icon"], localPath(cases[i].url)) << cases[i].name;
     }
+}
+
+// Many items may name one address: it is fetched and checked once in a
+// start, whether its picture was kept or refused.
+TEST_F(WallCacheTest, EachAddressIsFetchedAndCheckedOncePerStart) {
+    std::string good = served("/good.png");
+    std::string whole =
+        PictureFormats::encode(testsupport::PictureFormat::Png, 96, 64, PictureFormats::noise);
+    std::string cut = images_.serve("/cut.png", whole.substr(0, whole.size() / 2));
+    json list = json::array();
+    for (int i = 0; i < 6; ++i) {
+        std::string n = std::to_string(i);
+        list.push_back({{"showName", "Good " + n}, {"icon", good}, {"category", 1 + i % 2}});
+        list.push_back({{"showName", "Cut " + n}, {"icon", cut}, {"category", 1 + i % 2}});
+        list.push_back({{"showName", "Banner " + n},
+                        {"horizontalImage", cut},
+                        {"verticalImage", good},
+                        {"category", 0}});
+    }
+    json cache = buildCache(list)->recommendWallCache();
+    EXPECT_EQ(cache["goodItems"].size() + cache["hotItems"].size(), 12u);
+    EXPECT_EQ(images_.requestCounts(), (std::map<std::string, size_t>{{"/cut.png", 1}, {"/good.png", 1}}));
+    expectStored("/good.png");
+    EXPECT_FALSE(core::Files::exists(localPath(cut)));
+
+    // The next start tries the refused picture again, once.
+    images_.clearRequests();
+    buildCache(list);
+    EXPECT_EQ(images_.requestCounts(), (std::map<std::string, size_t>{{"/cut.png", 1}}));
 }
 
 TEST_F(WallCacheTest, NamelessItemsNeverKeepTheServersUrls) {
