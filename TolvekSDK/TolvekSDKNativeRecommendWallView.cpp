@@ -1,6 +1,7 @@
 #include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
 #include "TolvekSDK/TolvekSDK.h"
 #include "TolvekSDK/TolvekSDKCustemRecommendWallContentView.h"
+#include "TolvekSDK/TolvekSDKOrderedArrivals.h"
 #include "TolvekSDK/TolvekSDKRecommendWallCache.h"
 #include "TolvekSDK/TolvekSDKServerCenter.h"
 #include "TolvekSDK/tolvekSDKCustomRecommendWallTopViewContentView.h"
@@ -58,20 +59,13 @@ ui::Rect centredRect(ui::Point centre, ui::Size size) {
     return {centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height};
 }
 
-// One tile row being filled. Tiles are prepared concurrently but added in
-// the list's order: a finished one waits for those before it.
-struct RowFill {
-    int tag;
-    std::vector<std::optional<Tile::Contents>> ready;
-    size_t next = 0;
-};
-
-void addReadyTiles(TolvekSDKNativeRecommendWallView& wall, RowFill& fill) {
-    while (fill.next < fill.ready.size() && fill.ready[fill.next]) {
-        auto tile = Tile::initWithConfig(std::move(*fill.ready[fill.next]));
-        fill.ready[fill.next++].reset();
-        auto row = std::dynamic_pointer_cast<ui::ScrollView>(wall.viewWithTag(fill.tag));
-        if (!row) continue;
+// Adds a row's tiles as they become due: tiles are prepared concurrently but
+// added in the list's order.
+void addTiles(TolvekSDKNativeRecommendWallView& wall, int tag, std::vector<Tile::Contents> due) {
+    auto row = std::dynamic_pointer_cast<ui::ScrollView>(wall.viewWithTag(tag));
+    if (!row) return;
+    for (auto& contents : due) {
+        auto tile = Tile::initWithConfig(std::move(contents));
         row->addSubview(tile);
         ui::Size content = row->contentSize();
         double width = tile->bounds().width();
@@ -90,16 +84,16 @@ void loadTileRow(const std::shared_ptr<TolvekSDKNativeRecommendWallView>& wall, 
     for (const auto& entry : list)
         if (entry.is_object() && entries.size() < TolvekSDKRecommendWallCache::kMaxSectionEntries)
             entries.push_back(entry);
-    auto fill =
-        std::make_shared<RowFill>(RowFill{tag, std::vector<std::optional<Tile::Contents>>(entries.size())});
+    auto arrivals = std::make_shared<TolvekSDKOrderedArrivals<Tile::Contents>>(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        core::Queue::global(core::Queue::Priority::High)->async([wall, fill, i, entry = entries[i], drawing] {
-            auto contents = Tile::readConfig(entry, drawing);
-            core::Queue::main()->async([wall, fill, i, contents = std::move(contents)]() mutable {
-                fill->ready[i] = std::move(contents);
-                addReadyTiles(*wall, *fill);
+        core::Queue::global(core::Queue::Priority::High)
+            ->async([wall, arrivals, tag, i, entry = entries[i], drawing] {
+                auto contents = Tile::readConfig(entry, drawing);
+                core::Queue::main()->async(
+                    [wall, arrivals, tag, i, contents = std::move(contents)]() mutable {
+                        addTiles(*wall, tag, arrivals->arrive(i, std::move(contents)));
+                    });
             });
-        });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "TolvekSDK/TolvekSDKCustemRecommendWallContentView.h"
 #include "TolvekSDK/TolvekSDKNativeRecommendWallView.h"
+#include "TolvekSDK/TolvekSDKOrderedArrivals.h"
 #include "TolvekSDK/tolvekSDKCustomRecommendWallTopViewContentView.h"
 #include "platform/core/Timer.h"
 #include "platform/core/UrlOpener.h"
@@ -315,25 +316,44 @@ TEST_F(WallViewTest, ASectionShowsAtMostAHundredEntries) {
     EXPECT_EQ(wall->bannerJump, "https://apps.example/b99");
 }
 
-TEST_F(WallViewTest, TilesKeepTheServersOrderWhateverOrderTheirIconsAreRead) {
-    json good = tiles("g", 4);
-    // The first icon is a pipe: reading it waits until the test opens it.
-    fs::path slow = TolvekSDKRecommendWallCache::cacheFolder() / "slow";
-    ASSERT_EQ(mkfifo(slow.c_str(), 0600), 0);
-    good[0]["icon"] = slow.string();
-    auto wall = open({{"goodItems", good}});
-    settle(0.3);
-    EXPECT_TRUE(tilesIn(wall, Wall::kGoodRowTag).empty());
+// Tiles are read concurrently; each waits for those before it, so a row
+// keeps the server's order whichever read ends first.
+TEST(OrderedArrivals, HandsResultsOnInTheOrderAskedWhateverOrderTheyArrive) {
+    struct Case {
+        const char* name;
+        std::vector<size_t> arrivals;
+    };
+    for (const Case& c :
+         {Case{"in order", {0, 1, 2, 3}}, Case{"first last", {1, 2, 3, 0}}, Case{"reversed", {3, 2, 1, 0}},
+          Case{"pairs", {1, 0, 3, 2}}, Case{"twice and out of range", {2, 2, 9, 1, 0, 3}}}) {
+        TolvekSDKOrderedArrivals<std::string> arrivals(4);
+        std::vector<std::string> handedOn;
+        for (size_t i : c.arrivals) {
+            for (auto& due : arrivals.arrive(i, "t" + std::to_string(i)))
+                handedOn.push_back(due);
+        }
+        EXPECT_EQ(handedOn, (std::vector<std::string>{"t0", "t1", "t2", "t3"})) << c.name;
+    }
+    // Nothing is handed on while the first is missing.
+    TolvekSDKOrderedArrivals<int> arrivals(3);
+    EXPECT_TRUE(arrivals.arrive(2, 2).empty());
+    EXPECT_TRUE(arrivals.arrive(1, 1).empty());
+    EXPECT_EQ(arrivals.arrive(0, 0), (std::vector<int>{0, 1, 2}));
+}
 
-    int fd = -1;
-    ASSERT_TRUE(pump([&] { return (fd = ::open(slow.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
-    ::close(fd);
+TEST_F(WallViewTest, TilesKeepTheServersOrderAndAnIconThatIsNoPictureLeavesABlank) {
+    json good = tiles("g", 4);
+    // A named pipe in the cache is no picture: it is refused unread, never waited on.
+    fs::path pipe = TolvekSDKRecommendWallCache::cacheFolder() / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    good[0]["icon"] = pipe.string();
+    auto wall = open({{"goodItems", good}});
     ASSERT_TRUE(waitForTiles(wall, 4, 0));
     std::vector<std::string> names;
     for (const auto& tile : tilesIn(wall, Wall::kGoodRowTag))
         names.push_back(subviewsOf<ui::Label>(tile)[0]->text());
     EXPECT_EQ(names, (std::vector<std::string>{"g0", "g1", "g2", "g3"}));
-    // The pipe is no picture: that tile keeps a blank square, and the next follows it.
+    // That tile keeps a blank square, and the next follows it.
     double blank = Tile::blankIconSize(158).width + 20;
     EXPECT_EQ(tilesIn(wall, Wall::kGoodRowTag)[0]->frame().width(), blank);
     EXPECT_EQ(tilesIn(wall, Wall::kGoodRowTag)[1]->frame().x(), blank);
