@@ -1,6 +1,7 @@
 #include "platform/services/ShareSheetService.h"
 
 #include "platform/core/Queue.h"
+#include "platform/core/Settings.h"
 #include "platform/services/ShareSheetView.h"
 #include "platform/services/StandInLog.h"
 #include "platform/services/StandInSetting.h"
@@ -150,9 +151,15 @@ std::optional<ShareSheetService::Answer> ShareSheetService::answerFor(const std:
 }
 
 ShareSheetService::Answer ShareSheetService::answerFromSettings() {
+    // A setting that is set but unreadable (named on stderr) answers as a
+    // failed share, never as a success.
+    auto chosen = [](const char* key, int unset, int unreadable) {
+        if (!core::Settings::get(key)) return unset;
+        return StandInSetting::integer(key).value_or(unreadable);
+    };
     Answer answer;
-    answer.kind = StandInSetting::integer("share.responseKind").value_or(answer.kind);
-    answer.statusCode = StandInSetting::integer("share.statusCode").value_or(answer.statusCode);
+    answer.kind = chosen("share.responseKind", answer.kind, kUnreadableAnswer);
+    answer.statusCode = chosen("share.statusCode", answer.statusCode, kUnreadableAnswer);
     return answer;
 }
 

@@ -41,6 +41,9 @@ class ShareSheetService {
         int kind = 0;
         int statusCode = 200;
     };
+    // Kind and status of the answer to a setting that cannot be read: no
+    // kind or status the app counts as a success.
+    static constexpr int kUnreadableAnswer = -1;
 
     static ShareSheetService& shared();
 

@@ -145,6 +145,31 @@ TEST_F(StandInAnswersTest, AWeChatResultThatIsNoNumberAnswersFailed) {
     }
 }
 
+// A share status or kind the host cannot read is named on stderr and
+// answered as no success (the app awards only kind 0 or 5 with status 200).
+TEST_F(StandInAnswersTest, AShareSettingThatIsNoNumberAnswersFailed) {
+    struct Case {
+        const char* status;
+        const char* kind;
+        int wantStatus, wantKind;
+    };
+    const int bad = ShareSheetService::kUnreadableAnswer;
+    for (const Case& c : {Case{"ok", "5", bad, 5}, Case{"", "0", bad, 0}, Case{"200", "five", 200, bad},
+                          Case{"99999999999", "0", bad, 0}, Case{"200", "0", 200, 0}}) {
+        SCOPED_TRACE(std::string(c.status) + " / " + c.kind);
+        testsupport::LogCapture log;
+        setenv("VELNORIT_SHARE_STATUSCODE", c.status, 1);
+        setenv("VELNORIT_SHARE_RESPONSEKIND", c.kind, 1);
+        auto share = shareAnswer();
+        EXPECT_EQ(share.statusCode, c.wantStatus);
+        EXPECT_EQ(share.kind, c.wantKind);
+        size_t refused = (c.wantStatus == bad) + (c.wantKind == bad);
+        EXPECT_EQ(log.linesFrom("settings: share.").size(), refused);
+    }
+    unsetenv("VELNORIT_SHARE_STATUSCODE");
+    unsetenv("VELNORIT_SHARE_RESPONSEKIND");
+}
+
 // The configured replies are new once per process, as the service's own are.
 TEST_F(StandInAnswersTest, TheConfiguredFeedbackRepliesAreNewToTheFirstCheckOnly) {
     std::vector<nlohmann::json> found;
