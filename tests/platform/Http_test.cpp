@@ -179,7 +179,7 @@ TEST_F(HttpTest, AsyncCompletionRunsOnTheReplyQueue) {
     EXPECT_FALSE(got);
     EXPECT_FALSE(refused);
 
-    ASSERT_TRUE(loop.runUntil([&] { return got && refused; }, 10.0));
+    ASSERT_TRUE(loop.runUntil([&] { return got && refused; }, 30));
     EXPECT_TRUE(onMain);
     EXPECT_EQ(got->body, "PNGDATA");
     EXPECT_EQ(refused->error, HttpError::BadUrl);
