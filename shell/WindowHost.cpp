@@ -74,6 +74,9 @@ bool WindowHost::open(std::string& error) {
         error = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
         return false;
     }
+    // Before the window shows: whoever sees it may ask what it did.
+    activity_ = WindowActivity(realSeconds());
+    WindowActivity::listenForRequests();
     // Input methods' long compositions arrive whole rather than cut short.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -131,6 +134,7 @@ void WindowHost::present() {
     shown_ = std::move(now);
     if (exposed_) areas = {screen};
     exposed_ = false;
+    activity_.drew(areas);
     show(areas);
 }
 
@@ -199,6 +203,7 @@ bool WindowHost::handleEvents() {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;
+                activity_.touchDown(realSeconds());
                 finger.touchDown(point(e.button.x, e.button.y));
                 touched();
             }
@@ -212,6 +217,7 @@ bool WindowHost::handleEvents() {
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
+                activity_.touchUp(realSeconds());
                 finger.touchUp(point(e.button.x, e.button.y));
                 touched();
             }
@@ -220,6 +226,7 @@ bool WindowHost::handleEvents() {
             // A press that leaves the window ends as a cancelled touch.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                 mouseDown_ = false;
+                activity_.touchUp(realSeconds());
                 finger.touchCancel();
             }
             // Leaving the window is leaving the app; coming back makes it active again.
@@ -246,12 +253,15 @@ void WindowHost::waitForEvent(double seconds) {
     if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
-void WindowHost::run(const std::function<void()>& tick) {
+void WindowHost::run(const std::function<void()>& tick,
+                     const std::function<void(const std::string&)>& report) {
     auto& loop = core::RunLoop::main();
     loop.setPostObserver(wakeWindow);
     frame_.request();
     tick_.request();
     while (handleEvents()) {
+        activity_.wokeUp();
+        if (WindowActivity::requested() && report) report(activity_.line(realSeconds()));
         if (loop.runOnce()) {
             frame_.request();
             tick_.request();

@@ -4,6 +4,7 @@
 #include "platform/render/Surface.h"
 #include "shell/KeyboardInput.h"
 #include "shell/Throttle.h"
+#include "shell/WindowActivity.h"
 
 #include <functional>
 #include <memory>
@@ -32,8 +33,9 @@ class WindowHost {
     // Opens the window; false with `error` when there is no display.
     bool open(std::string& error);
     // Runs until the window is closed; `tick` runs within a tenth of a second
-    // after the app did something, and at least once a second.
-    void run(const std::function<void()>& tick);
+    // after the app did something, and at least once a second. On SIGUSR1
+    // the window's activity goes to `report` as one line.
+    void run(const std::function<void()>& tick, const std::function<void(const std::string&)>& report = {});
 
   private:
     void present();
@@ -54,4 +56,5 @@ class WindowHost {
     KeyboardInput keyboard_;
     Throttle frame_{1.0 / 60};
     Throttle tick_{0.1};
+    WindowActivity activity_;
 };

@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
         core::RunLoop::main().runOnce();
         int status = 0;
         if (!options.headless) {
-            windowHost.run([&] { printer.poll(); });
+            windowHost.run([&] { printer.poll(); }, say);
         } else if (!options.script.empty()) {
             status = runScript(options, inputs.script, printer);
         } else {

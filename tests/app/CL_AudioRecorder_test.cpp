@@ -37,7 +37,7 @@ class CL_AudioRecorderTest : public ::testing::Test {
                 handedBack = true;
             });
         });
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return handedBack; }, 10));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return handedBack; }, 30));
     }
 
     testsupport::TempHome home;

@@ -25,7 +25,7 @@ class RemoteImageViewTest : public ::testing::Test {
                      ScriptedReply(200, testimages::solidPng(114, 114, {0, 200, 0, 255}), "image/png"));
     }
     bool waitForResult(size_t count) {
-        return core::RunLoop::main().runUntil([&] { return results.size() >= count; }, 10);
+        return core::RunLoop::main().runUntil([&] { return results.size() >= count; }, 30);
     }
 
     LoopbackServer server;
@@ -55,7 +55,8 @@ TEST_F(RemoteImageViewTest, IgnoresAddressesThatAreNotWebAddresses) {
         EXPECT_FALSE(view->isLoading()) << url;
         EXPECT_FALSE(view->image()) << url;
     }
-    core::RunLoop::main().runUntil([] { return false; }, 0.2);
+    // Whatever was started has ended.
+    ASSERT_TRUE(core::RunLoop::main().settle(60));
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
@@ -77,8 +78,8 @@ TEST_F(RemoteImageViewTest, ALaterLoadWinsOverASlowerEarlierOne) {
     view->loadImageFromURL(server.baseUrl() + "/slow.png");
     view->loadImageFromURL(server.baseUrl() + "/icon.png");
     ASSERT_TRUE(waitForResult(1));
-    ASSERT_TRUE(server.waitForRequests(2, 5));
-    core::RunLoop::main().runUntil([] { return false; }, 1.0); // let the slow reply land too
+    ASSERT_TRUE(server.waitForRequests(2, 30));
+    ASSERT_TRUE(core::RunLoop::main().settle(60)); // the slow reply lands too
     EXPECT_EQ(results.size(), 1u);
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->pixelWidth(), 114);

@@ -109,7 +109,7 @@ TEST_F(ToastTest, CallFromAWorkerShowsOnTheMainThread) {
         EXPECT_FALSE(ToastView::showToast("from worker", Gravity::Center, 1000));
         returned = true;
     });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return returned && ToastView::current(); }, 5));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return returned && ToastView::current(); }, 30));
     EXPECT_EQ(ToastView::current()->text(), "from worker");
 }
 

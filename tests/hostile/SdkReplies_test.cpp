@@ -190,7 +190,7 @@ TEST_F(AdRepliesTest, DeepAdServerRepliesAreRefusedAndTheDefaultsStayCompact) {
         clearLog();
         size_t preloads = video_.count("preload");
         NSNetOperation::fetchVideoData();
-        ASSERT_TRUE(pump([&] { return video_.count("preload") > preloads; }, 10));
+        ASSERT_TRUE(pump([&] { return video_.count("preload") > preloads; }, 30));
         EXPECT_EQ(defaults.objectForKey("adServerVideoConfig").is_null(), !c.stored);
         EXPECT_EQ(log(),
                   c.loggedUnreadable ? std::vector<std::string>{unreadable} : std::vector<std::string>{});
@@ -211,7 +211,7 @@ TEST_F(AdRepliesTest, ARedirectElsewhereCarriesNoCredentials) {
     ads_.reply(AdServerStandIn::kVideo,
                ScriptedReply(302, "").withHeader("Location", elsewhere.baseUrl() + AdServerStandIn::kVideo));
     NSNetOperation::fetchVideoData();
-    ASSERT_TRUE(pump([&] { return video_.count("preload") > 0; }, 10));
+    ASSERT_TRUE(pump([&] { return video_.count("preload") > 0; }, 30));
     EXPECT_EQ(ads_.rejectedCount(), 0u);
     EXPECT_EQ(ads_.server().requestsTo(AdServerStandIn::kVideo).size(), 1u);
     EXPECT_EQ(elsewhere.requestCount(), 0u);

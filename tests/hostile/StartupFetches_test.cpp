@@ -1,5 +1,6 @@
 #include "TolvekSDK/TolvekSDKNotifications.h"
 #include "TolvekSDK/TolvekSDKServerCenter.h"
+#include "TolvekSDK/TolvekSDKUtilInner.h"
 #include "tests/sdk/SdkFixture.h"
 
 #include <chrono>
@@ -31,15 +32,15 @@ TEST_F(StartupFetchesTest, AStallEndsAtTheDeadline) {
     TolvekSDKServerCenter::setStartupDeadline(deadline);
     server_.reply(
         SdkServerStandIn::kReview,
-        ScriptedReply::json(SdkServerStandIn::envelope({{"isInReviewing", 0}})).withDelay(deadline + 10));
+        ScriptedReply::json(SdkServerStandIn::envelope({{"isInReviewing", 0}})).withDelay(deadline + 60));
     auto allFetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
     auto started = std::chrono::steady_clock::now();
     auto center = TolvekSDKServerCenter::defaultCenter();
     ASSERT_TRUE(pump([&] { return !allFetched->empty(); }, 20));
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(took, deadline - 0.1);
-    // Well before the stalled reply, with room for a loaded machine.
-    EXPECT_LT(took, deadline + 6.0);
+    // Below the stalled request's own time-out, which a sequence without a deadline would wait out.
+    EXPECT_LT(took, TolvekSDKUtilInner::kRequestTimeout);
     settle();
     EXPECT_TRUE(center->fetchReviewStatus());
     auto paths = server_.paths();

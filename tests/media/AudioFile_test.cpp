@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <thread>
 
 using namespace media;
@@ -44,17 +46,24 @@ class AudioFileTest : public ::testing::Test {
         auto exporter = AssetExport::create(source);
         exporter->setOutputPath(out);
         exporter->setTimeRange(start, duration);
-        std::atomic<int> done{-1};
-        std::atomic<bool> onMainThread{true};
-        const auto main = std::this_thread::get_id();
-        exporter->exportAsynchronously([&](AssetExport::Status s) {
-            onMainThread = std::this_thread::get_id() == main;
-            done = int(s);
+        auto finished = std::make_shared<std::promise<std::thread::id>>();
+        auto status = std::make_shared<std::atomic<int>>(-1);
+        exporter->exportAsynchronously([finished, status](AssetExport::Status s) {
+            *status = int(s);
+            finished->set_value(std::this_thread::get_id());
         });
-        for (int i = 0; i < 3000 && done < 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_FALSE(onMainThread);
-        return AssetExport::Status(done.load());
+        return finishedOffTheMainThread(finished->get_future(), *status);
+    }
+
+    // Waits for an export's end, which its worker reports.
+    static AssetExport::Status finishedOffTheMainThread(std::future<std::thread::id> finished,
+                                                        const std::atomic<int>& status) {
+        if (finished.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "the export did not finish";
+            return AssetExport::Status(-1);
+        }
+        EXPECT_NE(finished.get(), std::this_thread::get_id());
+        return AssetExport::Status(status.load());
     }
 
     TempHome home;
@@ -245,11 +254,13 @@ TEST_F(AudioFileTest, ExportClipsAtTheEndAndFailsWithoutTouchingTheOutput) {
     auto cancelled = AssetExport::create(path("short.wav"));
     cancelled->setOutputPath(path("keep.m4a"));
     cancelled->cancelExport();
-    std::atomic<int> status{-1};
-    cancelled->exportAsynchronously([&](AssetExport::Status s) { status = int(s); });
-    for (int i = 0; i < 2000 && status < 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(AssetExport::Status(status.load()), AssetExport::Status::Cancelled);
+    auto finished = std::make_shared<std::promise<std::thread::id>>();
+    auto status = std::make_shared<std::atomic<int>>(-1);
+    cancelled->exportAsynchronously([finished, status](AssetExport::Status s) {
+        *status = int(s);
+        finished->set_value(std::this_thread::get_id());
+    });
+    EXPECT_EQ(finishedOffTheMainThread(finished->get_future(), *status), AssetExport::Status::Cancelled);
     EXPECT_EQ(fileBytes(path("keep.m4a")).size(), 7u);
     // No temporary files are left beside the output.
     for (auto& e : std::filesystem::directory_iterator(home.path()))

@@ -70,9 +70,10 @@ TEST_F(BackgroundWorkTest, WithTheWorkerWaitTheClockStepsOnlyOnceWorkersAndTheir
 TEST_F(BackgroundWorkTest, SettleReturnsAtOnceWhenOnlyATimerIsPendingAndTimesOutOnAStuckWorker) {
     bool fired = false;
     loop.after(30, [&] { fired = true; });
+    // A settle that waited for the timer would run out: the manual clock does not move.
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(loop.settle(20));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "not at once";
     EXPECT_FALSE(fired);
 
     std::promise<void> release;

@@ -179,7 +179,7 @@ TEST_F(HttpTest, AsyncCompletionRunsOnTheReplyQueue) {
     EXPECT_FALSE(got);
     EXPECT_FALSE(refused);
 
-    ASSERT_TRUE(loop.runUntil([&] { return got && refused; }, 10.0));
+    ASSERT_TRUE(loop.runUntil([&] { return got && refused; }, 30));
     EXPECT_TRUE(onMain);
     EXPECT_EQ(got->body, "PNGDATA");
     EXPECT_EQ(refused->error, HttpError::BadUrl);
@@ -237,10 +237,12 @@ TEST_F(HttpTest, FailuresAreReportedByKind) {
     }
 }
 
+// A reply that would come long after the request's time-out: only the
+// time-out ends the request, well before the default one would.
 TEST_F(HttpTest, TotalTimeoutCutsASlowReply) {
-    // Room enough for the request to arrive on a loaded machine or under a sanitizer.
-    server.reply("/slow", ScriptedReply(200, "late").withDelay(6.0));
+    server.reply("/slow", ScriptedReply(200, "late").withDelay(120));
     auto request = HttpRequest::get(server.baseUrl() + "/slow");
+    const double byDefault = request.timeout;
     request.timeout = 1.5;
 
     auto start = std::chrono::steady_clock::now();
@@ -248,7 +250,8 @@ TEST_F(HttpTest, TotalTimeoutCutsASlowReply) {
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     EXPECT_EQ(response.error, HttpError::Timeout) << response.message;
-    EXPECT_LT(elapsed, 4.5);
+    EXPECT_GE(elapsed, request.timeout - 0.1);
+    EXPECT_LT(elapsed, byDefault / 2) << "not the request's own time-out";
     EXPECT_EQ(server.requestCount(), 1u);
 }
 

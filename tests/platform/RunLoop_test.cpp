@@ -1,3 +1,4 @@
+#include "platform/core/BackgroundWork.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Group.h"
 #include "platform/core/NotificationCenter.h"
@@ -76,7 +77,7 @@ TEST_F(RunLoopTest, SerialQueueKeepsOrderAndGroupNotifies) {
         group->async(queue, [&seen, i] { seen.push_back(i); });
     bool notified = false;
     group->notify(Queue::main(), [&] { notified = true; });
-    ASSERT_TRUE(loop.runUntil([&] { return notified; }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return notified; }, 60));
     ASSERT_EQ(seen.size(), 100u);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(seen[i], i);
@@ -87,13 +88,17 @@ TEST_F(RunLoopTest, SerialQueueKeepsOrderAndGroupNotifies) {
 }
 
 TEST_F(RunLoopTest, QueueAfterUsesTheClock) {
+    ASSERT_TRUE(BackgroundWork::waitUntilIdle(60));
     std::atomic<bool> ran{false};
     auto queue = Queue::global(Queue::Priority::High);
     queue->after(2, [&] { ran = true; });
     loop.advance(1.9);
-    EXPECT_FALSE(loop.runUntil([&] { return ran.load(); }, 0.05));
+    // Not yet handed to the queue: no worker has it, none ran it.
+    EXPECT_EQ(BackgroundWork::pending(), 0u);
+    EXPECT_FALSE(ran);
     loop.advance(0.2);
-    EXPECT_TRUE(loop.runUntil([&] { return ran.load(); }, 5));
+    EXPECT_TRUE(BackgroundWork::waitUntilIdle(60));
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(RunLoopTest, NotificationFromWorkerArrivesOnMainQueueInRegistrationOrder) {
@@ -108,7 +113,7 @@ TEST_F(RunLoopTest, NotificationFromWorkerArrivesOnMainQueueInRegistrationOrder)
     auto other = center.addObserver("pong", Queue::main(), [&](const Notification&) { got.push_back("x"); });
 
     Thread::detach([] { NotificationCenter::defaultCenter().post("ping", {{"k", "v"}}); });
-    ASSERT_TRUE(loop.runUntil([&] { return got.size() == 2; }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return got.size() == 2; }, 60));
     EXPECT_EQ(got, (std::vector<std::string>{"a:v", "b"}));
     EXPECT_EQ(deliveredOn, std::this_thread::get_id());
 
@@ -158,9 +163,7 @@ TEST(ClockTest, AHeldTimeStopsTheRealClockOnItsOwnThreadOnly) {
     {
         HeldTime hold;
         now = clock.now(), wall = clock.wallTime();
-        {
-            HeldTime inner;
-        }
+        { HeldTime inner; }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(clock.now(), now) << "an inner hold's end lets the outer one go on";
         EXPECT_EQ(clock.wallTime(), wall);

@@ -10,7 +10,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 using namespace core;
 
@@ -67,6 +70,33 @@ TEST(UrlOpenerTest, OpenRecordsEveryRequestAndHandsOnlyOpenableOnes) {
     EXPECT_EQ(UrlOpener::schemeOf("Tencent1000000000://x"), "tencent1000000000");
 }
 
+namespace {
+
+// Whether a child of this process still runs `program` (a script: its
+// command line names it).
+bool childRuns(const std::filesystem::path& program) {
+    const std::string self = std::to_string(::getpid());
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string pid = it->path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream statFile(it->path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+        // The parent's id is the second field after the command name, which is in parentheses.
+        auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 1));
+        std::string state, parent;
+        if (!(fields >> state >> parent) || parent != self) continue;
+        std::ifstream commandFile(it->path() / "cmdline");
+        std::string command((std::istreambuf_iterator<char>(commandFile)), {});
+        if (command.find(program.string()) != std::string::npos) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // The desktop's opener is started without a shell, with a web address as its
 // one argument; other schemes never reach it. When it is missing, the log
 // says so.
@@ -83,10 +113,10 @@ TEST(UrlOpenerTest, TheDesktopOpenerGetsWebAddressesOnlyEachAsOneArgument) {
     for (const char* url : {"starrun://", "javascript:alert(1)", "file:///etc/passwd", "-x http://a.example/",
                             "https://a.example/a b;touch x"})
         EXPECT_EQ(open(url), std::string(url).starts_with("https:")) << url;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Files::read(seen) && std::chrono::steady_clock::now() < deadline)
+    // Every opener started has written all it writes once it has ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (childRuns(bin / "xdg-open") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // nothing else comes
     EXPECT_EQ(Files::read(seen).value_or(""), "1|https://a.example/a b;touch x|");
 
     testsupport::LogCapture log;

@@ -248,8 +248,8 @@ TEST_F(ScreenTest, PressWhileADroppedRecordingStopsRecordsOnceTheRecorderClosed)
     EXPECT_EQ(screen->startRecordButton->alpha(), 0);
     EXPECT_TRUE(screen->centerView->superview());
     for (int i = 0; i < 200 && screen->recordURL().empty(); ++i) {
-        loop.runUntil([this] { return !screen->recordURL().empty(); }, 0.02);
-        loop.advance(0.02);
+        ASSERT_TRUE(loop.settle(60));
+        if (screen->recordURL().empty()) loop.advance(0.02);
     }
     ASSERT_NE(screen->recordURL(), "");
     advance(2.05);

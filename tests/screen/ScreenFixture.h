@@ -65,12 +65,13 @@ class ScreenTest : public testsupport::FreshProcessTest {
         ASSERT_TRUE(driver.press(screen->startRecordButton, seconds));
         waitForRecorder();
     }
-    // The stop reaches the recorder through a queue thread and takes 0.1 s on the clock.
+    // The stop reaches the recorder through a queue thread and takes 0.1 s
+    // on the clock, which moves only once the thread's work has landed.
     void waitForRecorder() {
         auto& loop = core::RunLoop::main();
         for (int i = 0; i < 200 && screen->isWaitingForRecorder(); ++i) {
-            loop.runUntil([this] { return !screen->isWaitingForRecorder(); }, 0.02);
-            loop.advance(0.02);
+            ASSERT_TRUE(loop.settle(60));
+            if (screen->isWaitingForRecorder()) loop.advance(0.02);
         }
         ASSERT_FALSE(screen->isWaitingForRecorder());
     }

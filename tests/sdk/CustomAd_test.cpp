@@ -254,7 +254,7 @@ TEST_F(CustomAdTest, RequestsWhileThePictureDownloadsAreIgnored) {
     EXPECT_EQ(show(*center), "none");
     EXPECT_TRUE(center->adShowing);
     ASSERT_TRUE(pump([&] { return window_->subviews().size() > before; }));
-    settle(0.8);
+    settle();
     EXPECT_EQ(window_->subviews().size(), before + 1);
     EXPECT_FALSE(center->adShowing);
     EXPECT_EQ(server_.server().requestsTo("/slow.png").size(), 1u);

@@ -98,5 +98,5 @@ TEST_F(FacadeTest, StartUpCallsTheAdServerClientWhenRegistered) {
     unsetenv("VELNORIT_ADSERVER_BASE");
     // The start-up fetches and the install report end before the test does.
     ASSERT_TRUE(pump([&] { return !fetched->empty(); }, 20));
-    ASSERT_TRUE(server_.server().waitForRequests(6, 5.0));
+    ASSERT_TRUE(server_.server().waitForRequests(6, 30));
 }

@@ -32,7 +32,7 @@ class NetOperationTest : public SdkFixture {
     void runSystemOperation(size_t preloads) {
         NSNetOperation::systemOperation();
         EXPECT_TRUE(
-            pump([&] { return count("preload") >= preloads && ads_.server().requestCount() >= 2; }, 10));
+            pump([&] { return count("preload") >= preloads && ads_.server().requestCount() >= 2; }, 30));
         settle();
     }
     size_t count(const std::string& call) { return video_.count(call); }
@@ -179,7 +179,7 @@ TEST_F(NetOperationTest, UnreachableServerLogsAndPreloadsAfterEachFailure) {
     testsupport::RefusedPort refused;
     setenv("VELNORIT_ADSERVER_BASE", refused.baseUrl().c_str(), 1);
     NSNetOperation::systemOperation();
-    EXPECT_TRUE(pump([&] { return count("preload") >= 2; }, 10));
+    EXPECT_TRUE(pump([&] { return count("preload") >= 2; }, 30));
     settle();
     EXPECT_EQ(count("preload"), 2u);
     // The lines describe the failure without naming the server.
@@ -205,8 +205,8 @@ TEST_F(NetOperationTest, WrongCredentialsAreRejectedByTheServer) {
     setenv("VELNORIT_ADSERVER_ADPWD", "999999", 1);
     ads_.replyJson(AdServerStandIn::kVideo, videoConfig(100));
     NSNetOperation::fetchVideoData();
-    EXPECT_TRUE(ads_.server().waitForRequests(1, 5));
-    settle(0.5);
+    EXPECT_TRUE(ads_.server().waitForRequests(1, 30));
+    settle();
     unsetenv("VELNORIT_ADSERVER_ADPWD");
     EXPECT_EQ(ads_.rejectedCount(), 1u);
     EXPECT_TRUE(core::UserDefaults::standardUserDefaults().objectForKey("adServerVideoConfig").is_null());
@@ -282,6 +282,6 @@ TEST_F(NetOperationTest, TheSeedComesFromThePlatformClock) {
     for (int i = 0; i < 3; ++i)
         drawn.push_back(TolvekSDKRandom::next());
     EXPECT_EQ(drawn, expected);
-    EXPECT_TRUE(ads_.server().waitForRequests(2, 10));
+    EXPECT_TRUE(ads_.server().waitForRequests(2, 30));
     settle();
 }

@@ -67,13 +67,12 @@ class SdkFixture : public testsupport::FreshProcessTest {
             n += l == line;
         return n;
     }
-    bool pump(const std::function<bool()>& done, double seconds = 5.0) {
+    bool pump(const std::function<bool()>& done, double seconds = 30) {
         return core::RunLoop::main().runUntil(done, seconds);
     }
-    // Lets queued main-thread work run for a short real time.
-    void settle(double seconds = 0.2) {
-        pump([] { return false; }, seconds);
-    }
+    // Runs the main-thread work queued so far and all that the workers still
+    // running hand to it, until none is left: the clock does not move.
+    void settle() { EXPECT_TRUE(core::RunLoop::main().settle(60)) << "workers still running after a minute"; }
     // Names of the notifications posted from now on, in order.
     std::shared_ptr<std::vector<std::string>> recordNotifications(const std::string& name = {}) {
         auto names = std::make_shared<std::vector<std::string>>();

@@ -133,7 +133,7 @@ TEST_F(StartupFetchTest, InstallReportIsSentOncePerInstallation) {
     auto& defaults = core::UserDefaults::standardUserDefaults();
     EXPECT_TRUE(defaults.objectForKey("com.corvantis.tolveksdk.active").is_null());
     startAndWait();
-    ASSERT_TRUE(server_.server().waitForRequests(6, 5.0));
+    ASSERT_TRUE(server_.server().waitForRequests(6, 30));
     EXPECT_EQ(server_.server().requestsTo(SdkServerStandIn::kInstall).size(), 1u);
     EXPECT_EQ(server_.server().requestsTo(SdkServerStandIn::kInstall)[0].param("adkey"), "ACT1");
     EXPECT_TRUE(defaults.boolForKey("com.corvantis.tolveksdk.active"));

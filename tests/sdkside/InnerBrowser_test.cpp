@@ -16,7 +16,7 @@ class InnerBrowserTest : public SideFixture {
     std::shared_ptr<Browser> open(const std::string& url, const json& headers = json::object()) {
         auto browser = Browser::initWithURLStringAndHeaders(url, headers);
         window_->addSubview(browser);
-        settle(0.05);
+        settle();
         return browser;
     }
     void useWindow(double width, double height) {
@@ -28,7 +28,7 @@ class InnerBrowserTest : public SideFixture {
     }
     void swipe(const std::shared_ptr<Browser>& browser, ui::Direction direction) {
         EXPECT_TRUE(driver_.swipe(browser->contentWeb(), direction));
-        settle(0.05);
+        settle();
     }
 };
 
@@ -123,7 +123,7 @@ TEST_F(InnerBrowserTest, SwipesGoBackAndForwardAndARightSwipeOnTheFirstPageClose
     auto browser = open("https://a.example/1");
     auto page = browser->contentWeb();
     page->loadRequest(core::HttpRequest::get("https://a.example/2"));
-    settle(0.05);
+    settle();
     ASSERT_EQ(page->currentURL(), "https://a.example/2");
 
     swipe(browser, ui::Direction::Left); // nothing ahead

@@ -18,8 +18,8 @@ class SeriesListTest : public SideFixture {
         std::vector<std::optional<std::string>> texts;
         bool offMainThread = false;
     };
-    // Asks through the facade and waits for the handler (and a little more,
-    // so a second call would show).
+    // Asks through the facade and waits for the handler and for all the work
+    // behind it, so a second call would show.
     std::shared_ptr<Delivery> request() {
         auto delivery = std::make_shared<Delivery>();
         auto mainThread = std::this_thread::get_id();
@@ -28,7 +28,7 @@ class SeriesListTest : public SideFixture {
             delivery->offMainThread |= std::this_thread::get_id() != mainThread;
         });
         EXPECT_TRUE(pump([&] { return !delivery->texts.empty(); }, 20));
-        settle(0.1);
+        settle();
         EXPECT_EQ(delivery->texts.size(), 1u);
         EXPECT_FALSE(delivery->offMainThread);
         return delivery;
@@ -181,12 +181,12 @@ TEST_F(SeriesListTest, SlowIconsEndAtTheListsDeadline) {
     json list = requestList();
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(took, deadline - 0.1);
-    // Far below one icon's request time-out, with room for a loaded machine.
-    EXPECT_LT(took, deadline + 6.0);
+    // Below one icon's own time-out, which a list without a deadline would wait out.
+    EXPECT_LT(took, TolvekSDKUtilInner::kRequestTimeout);
     ASSERT_EQ(list.size(), 30u);
     EXPECT_EQ(list[29]["iconUrl"], iconFile("com.slow.app29"));
     EXPECT_TRUE(core::Files::list(TolvekSDKSeriesList::iconFolder()).empty());
-    settle(0.5);
+    settle();
     size_t asked = 0;
     for (int i = 0; i < 30; ++i)
         asked += recommend_.iconRequests("slow" + std::to_string(i));

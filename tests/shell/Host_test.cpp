@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -85,21 +87,21 @@ class HostTest : public ::testing::Test {
         return all;
     }
 
-    // The listing of `dir` once it has stayed the same for two seconds.
-    static std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> quietListing(const fs::path& dir) {
-        auto last = listing(dir);
-        auto quietSince = std::chrono::steady_clock::now();
-        const auto deadline = quietSince + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() - quietSince < std::chrono::seconds(2) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            auto now = listing(dir);
-            if (now != last) {
-                last = std::move(now);
-                quietSince = std::chrono::steady_clock::now();
-            }
+    // Stops `child` where it is (SIGSTOP) and waits until it has stopped:
+    // it writes nothing more until it goes on.
+    static bool freeze(const ChildProcess& child) {
+        if (!child.started() || ::kill(child.pid(), SIGSTOP) != 0) return false;
+        const auto stat = fs::path("/proc") / std::to_string(child.pid()) / "stat";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in(stat);
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            // The state follows the command name, which is in parentheses.
+            auto close = text.rfind(')');
+            if (close != std::string::npos && text.compare(close + 1, 3, " T ") == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return last;
+        return false;
     }
 
     testsupport::TempHome root;
@@ -157,8 +159,10 @@ TEST_F(HostTest, ASecondHostOnTheSameHomeExitsTouchingNothing) {
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_NE(first.outputSoFar().find("> wait"), std::string::npos);
-    // The launch goes on writing after the script starts (voice packs, settings).
-    const auto before = quietListing(home);
+    // The launch goes on writing after the script starts (voice packs,
+    // settings): held still, the first one changes nothing in the home.
+    ASSERT_TRUE(freeze(first));
+    const auto before = listing(home);
 
     // A launch alone writes into the home (settings, voice packs).
     auto args = host({"--headless", "--fast", "--home", home.string(), "--mic", mic.string(), "--script",

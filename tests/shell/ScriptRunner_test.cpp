@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 
 namespace {
@@ -368,10 +369,14 @@ TEST_F(ScriptRunnerTest, AnIndicatorWaitingOnlyForATimerLetsTheClockMove) {
 }
 
 TEST_F(ScriptRunnerTest, WorkOutlastingTheWaitStopsTheRunAtItsLine) {
+    // The worker runs until the run is over, however long the wait.
+    std::promise<void> release;
+    auto gate = release.get_future().share();
     show(std::make_shared<ActionScreen>(
-        [](const std::shared_ptr<ui::View>&) { core::Thread::detach([] { nap(1000); }); }));
+        [gate](const std::shared_ptr<ui::View>&) { core::Thread::detach([gate] { gate.wait(); }); }));
     workerTimeout = 0.2;
     EXPECT_FALSE(run("wait 1\ntap \"work\"\nscreenshot never.png\n"));
+    release.set_value();
     EXPECT_EQ(errors, std::vector<std::string>{"line 2: the app is still busy after 0.2 s"});
     EXPECT_FALSE(std::filesystem::exists(out / "never.png"));
 }

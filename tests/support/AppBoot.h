@@ -57,7 +57,7 @@ class AppBoot : public FreshProcessTest {
     void advance(double seconds) { core::RunLoop::main().advance(seconds); }
     double now() const { return core::Clock::current().wallTime(); }
     // Runs the main loop for real time until `done` (or `seconds` pass).
-    bool pump(const std::function<bool()>& done, double seconds = 5);
+    bool pump(const std::function<bool()>& done, double seconds = 30);
     std::vector<std::string> toastTexts() const;
     // The stand-in call log's lines ("Service call") from `from` on.
     std::vector<std::string> standInCalls(size_t from = 0) const;

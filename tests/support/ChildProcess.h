@@ -25,6 +25,7 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // What it has written to standard output so far.
     std::string outputSoFar() const;
     // Waits up to `timeout` real seconds; kills the program past that.

@@ -4,19 +4,13 @@
 // should show; the window's pictures are compared with it.
 #include "app/CommentSlove.h"
 #include "platform/core/Files.h"
-#include "platform/core/Paths.h"
-#include "platform/render/Renderer.h"
 #include "platform/services/FeedbackService.h"
 #include "platform/ui/Screen.h"
-#include "shell/ScriptParser.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TempHome.h"
-#include "tests/window/HeadlessApp.h"
-#include "tests/window/Picture.h"
-#include "tests/window/Pointer.h"
-#include "tests/window/Program.h"
-#include "tests/window/VirtualDisplay.h"
+#include "tests/window/WindowScripts.h"
+#include "tests/window/WindowSession.h"
 
 #include <gtest/gtest.h>
 
@@ -32,46 +26,12 @@ using namespace windowtest;
 
 namespace {
 
-// Past the launch ad and through the guide to the home screen. Each guide
-// page is seen in the window before the next swipe: on a loaded machine a
-// swipe sent while the page still moves may be lost. `screenshot` lines are
-// the moments compared.
-const std::string kToHome = R"(
-wait 3
-screenshot launch-ad.png
-tap "✕"
-wait 1
-screenshot guide-1.png
-swipe guideScrollView left
-wait 1
-screenshot guide-2.png
-swipe guideScrollView left
-wait 1
-screenshot guide-3.png
-swipe guideScrollView left
-wait 1
-screenshot guide-4.png
-swipe guideScrollView left
-wait 1
-screenshot guide-5.png
-# Pulling past the last page lets the guide go.
-swipe guideScrollView left
-wait 3
-screenshot home.png
-)";
-
-// To the recorder, whose preset animation loops.
-const std::string kToTheRecorder = kToHome + R"(
-tap action:FunnyvoiceAction:
-wait 3
-screenshot recorder.png
-)";
-
 // Record three seconds of the tone, hear it, turn to the second preset (its
 // own change of the voice) and save.
 const std::string kScript = kToTheRecorder + R"(
 press startRecordButton 3
 wait 4
+screenshot recorded.png
 swipe mainBGImageView left
 wait 4
 screenshot preset-2.png
@@ -103,12 +63,6 @@ screenshot more-20-points.png
 )";
 
 constexpr double kToneHz = 440;
-// A pixel differs when a channel is off by more than this (anti-aliasing of
-// text and edges drawn at other sub-pixel moments stays below it)...
-constexpr int kChannelTolerance = 48;
-// ...and a picture matches when at most this share of the compared pixels differ.
-constexpr double kMatchingShare = 0.005;
-constexpr double kMatchWait = 15; // seconds the window may take to reach a state
 
 // The test plays the mouse in real time; a host slowed by a sanitizer on a
 // busy machine misses fast drags, so the sanitized builds leave it out.
@@ -124,15 +78,22 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-void sleepFor(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
 fs::path savedRecording(const fs::path& home) {
     std::error_code ec;
     for (fs::directory_iterator it(home / "Library/Caches/SaveRecorders", ec), end; !ec && it != end; ++it)
         if (it->path().extension() == ".mp3") return it->path();
     return {};
+}
+
+// Pixels of the top `points` of the screen.
+long screenPixels(double points) {
+    auto& screen = ui::Screen::main();
+    return std::lround(screen.bounds().width() * screen.scale()) * std::lround(points * screen.scale());
+}
+
+// The status bar's pixels: its clock may change once a minute while nothing else moves.
+long statusBarPixels() {
+    return screenPixels(20);
 }
 
 class WindowHostTest : public ::testing::Test {
@@ -141,7 +102,7 @@ class WindowHostTest : public ::testing::Test {
         if (kSanitized)
             GTEST_SKIP() << "the window test plays the mouse in real time, which a host slowed by a "
                             "sanitizer cannot keep up with; the normal build runs it";
-        if (!Program::installed("Xvfb") || !Program::installed("xdotool"))
+        if (!WindowSession::available())
             GTEST_SKIP() << "the window test needs Xvfb and xdotool (packages xvfb and xdotool; "
                             "scripts/install-deps installs them)";
         // Both apps find no server: the same quick failures on both sides.
@@ -150,165 +111,65 @@ class WindowHostTest : public ::testing::Test {
               "VELNORIT_RECOMMENDSERVER_BASE", "VELNORIT_VOICEPACKSERVER_BASE"})
             ::setenv(name, refused_.baseUrl().c_str(), 1);
         fs::create_directories(work_);
-        microphone_ = work_ / "tone.wav";
-        ASSERT_TRUE(testsupport::writeSineWav(microphone_, kToneHz, 44100, 2, 30));
+        ASSERT_TRUE(testsupport::writeSineWav(work_ / "tone.wav", kToneHz, 44100, 2, 30));
+    }
+
+    // Plays `script` in the headless app and in the window, in the test's
+    // home; the window with SDL's silent audio driver unless `dummyAudio` is
+    // false. False (after a failure) when a step fails.
+    bool play(const std::string& script, const std::function<void(const std::string&)>& atScreenshot = {},
+              bool dummyAudio = true) {
+        session_.emplace(WindowSession::Options{VELNORIT_BINARY, work_, work_ / "tone.wav", dummyAudio});
         std::string error;
-        ASSERT_TRUE(display_.start(800, 1200, work_, error)) << error;
-        pointer_ = Pointer(display_.name());
-    }
-    void TearDown() override {
-        if (window_.pid() > 0) window_.stop();
+        bool played = session_->start(error) && session_->play(script, atScreenshot, error);
+        EXPECT_TRUE(played) << error;
+        return played;
     }
 
-    // The display, and SDL's silent audio driver unless the test wants the
-    // machine's own.
-    std::vector<std::string> windowEnvironment() const {
-        std::vector<std::string> env = {"DISPLAY=" + display_.name()};
-        if (dummyAudio_) env.push_back("SDL_AUDIODRIVER=dummy");
-        return env;
-    }
-
-    // The host in a window on the virtual display, in a home of its own.
-    void openWindow() {
-        std::string error;
-        ASSERT_TRUE(window_.start(
-            {VELNORIT_BINARY, "--home", (work_ / "window-home").string(), "--mic", microphone_.string()},
-            windowEnvironment(), work_ / "window.log", error))
-            << error;
-        ASSERT_TRUE(pointer_.findWindow("Velnorit", 30)) << "no window; see " << (work_ / "window.log");
-        auto& screen = ui::Screen::main();
-        ASSERT_EQ(pointer_.window().width, std::lround(screen.bounds().width() * screen.scale()));
-        ASSERT_EQ(pointer_.window().height, std::lround(screen.bounds().height() * screen.scale()));
-    }
-
-    // Plays one touch in the window where the headless app says it lands.
-    void touchWindow(const ScriptCommand& c, ui::Point at) {
-        double scale = ui::Screen::main().scale();
-        int x = int(std::lround(at.x * scale)), y = int(std::lround(at.y * scale));
-        using A = ScriptCommand::Action;
-        if (c.action == A::Tap) {
-            ASSERT_TRUE(pointer_.click(x, y));
-        } else if (c.action == A::Press) {
-            ASSERT_TRUE(pointer_.press(x, y, c.seconds));
-        } else {
-            // As the touch driver swipes: 100 points in five moves over 0.1 s.
-            int dx = c.direction == ui::Direction::Left    ? -200
-                     : c.direction == ui::Direction::Right ? 200
-                                                           : 0;
-            int dy = c.direction == ui::Direction::Up ? -200 : c.direction == ui::Direction::Down ? 200 : 0;
-            ASSERT_TRUE(pointer_.drag(x, y, x + dx, y + dy, 0.1, 5));
-        }
-    }
-
-    // Waits until the window shows what the headless app shows now, outside
-    // the status bar (its clock reads another time); the preset animations
-    // run on both sides, so the window is looked at until it shows the same
-    // frame. On failure keeps both pictures and their difference in the
-    // working folder's "window-test".
-    bool windowMatches(const std::string& name) {
-        auto expected = Picture::of(render::Renderer::renderScreen());
-        double scale = ui::Screen::main().scale();
-        std::vector<PixelRect> ignored = {{0, 0, expected.width, int(std::lround(20 * scale))}};
-        Picture shown;
-        PictureDifference difference;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kMatchWait);
-        do {
-            shown = display_.capture(pointer_.window());
-            difference = PictureDifference::between(expected, shown, ignored, kChannelTolerance);
-            if (difference.compared > 0 && difference.fraction() <= kMatchingShare) return true;
-            sleepFor(0.2);
-        } while (std::chrono::steady_clock::now() < deadline);
-        fs::path keep = fs::current_path() / "window-test" / name;
-        fs::create_directories(keep);
-        expected.writePng(keep / "headless.png");
-        shown.writePng(keep / "window.png");
-        PictureDifference::highlight(expected, shown, ignored, kChannelTolerance)
-            .writePng(keep / "difference.png");
-        ADD_FAILURE() << name << ": " << difference.differing << " of " << difference.compared
-                      << " pixels differ; pictures in " << keep;
-        return false;
-    }
-
-    // The window's share of one processor while nobody touches it.
-    double idleLoad(double seconds) {
-        double before = window_.cpuSeconds();
-        sleepFor(seconds);
-        return (window_.cpuSeconds() - before) / seconds;
-    }
-
-    // Plays `script` in the headless app and, touch for touch (and each
-    // `type` on the window's keyboard), in the window;
-    // at each `screenshot` line waits until the window matches, then calls
-    // `atScreenshot` with its name. False (after a failure) when a step fails.
-    bool play(const std::string& script, const std::function<void(const std::string&)>& atScreenshot = {}) {
-        auto parsed = ScriptParser::parse(script);
-        EXPECT_TRUE(parsed.ok()) << (parsed.errors.empty() ? "" : parsed.errors.front());
-        std::string error;
-        bool launched = parsed.ok() && headless_.launch(microphone_, error);
-        EXPECT_TRUE(launched) << error;
-        if (!launched) return false;
-        openWindow();
-        if (HasFatalFailure()) return false;
-
-        using A = ScriptCommand::Action;
-        for (const auto& c : parsed.commands) {
-            SCOPED_TRACE("script line " + std::to_string(c.line));
-            if (c.action == A::Screenshot) {
-                if (!windowMatches(c.text)) return false;
-                if (atScreenshot) atScreenshot(c.text);
-                continue;
-            }
-            std::optional<ui::Point> at;
-            if (c.action == A::Tap || c.action == A::Press || c.action == A::Swipe) {
-                at = headless_.touchPoint(c);
-                EXPECT_TRUE(at) << c.target.describe() << " is not on the screen";
-                if (!at) return false;
-            }
-            bool stepped = headless_.step(c);
-            EXPECT_TRUE(stepped) << (headless_.errors().empty() ? "" : headless_.errors().back());
-            if (!stepped) return false;
-            if (at) {
-                touchWindow(c, *at);
-                if (HasFatalFailure()) return false;
-            } else if (c.action == A::Type) {
-                bool typed = pointer_.type(c.text);
-                EXPECT_TRUE(typed) << "xdotool could not type";
-                if (!typed) return false;
-            } else if (c.action == A::Wait) {
-                sleepFor(c.seconds);
-            }
-        }
-        return true;
+    // What the window did over `seconds` while nobody touched it.
+    WindowReport atRest(double seconds) {
+        auto before = session_->report();
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        auto after = session_->report();
+        EXPECT_TRUE(before && after) << "the window does not report; see " << session_->log();
+        return before && after ? after->since(*before) : WindowReport{};
     }
 
     testsupport::TempHome home_;
     testsupport::RefusedPort refused_;
     fs::path work_ = home_.path() / "window-test";
-    fs::path microphone_;
-    VirtualDisplay display_;
-    Program window_;
-    Pointer pointer_{""};
-    HeadlessApp headless_{work_ / "headless-out"};
-    bool dummyAudio_ = true;
+    std::optional<WindowSession> session_;
 };
 
 TEST_F(WindowHostTest, MouseRecordsPicksAPresetAndSavesAsTheHeadlessHostDoes) {
+    double held = -1;
     bool played = play(kScript, [&](const std::string& name) {
         // Nothing moves on the home screen: the window sleeps.
         if (name == "home.png") {
-            EXPECT_LT(idleLoad(3), 0.05) << "the window draws while nothing moves";
+            auto rest = atRest(3);
+            EXPECT_LE(rest.frames, 1) << "the window draws while nothing moves";
+            EXPECT_LE(rest.pixels, statusBarPixels()) << "the window draws while nothing moves";
+        }
+        // How long the window saw the button held, as it timed it.
+        if (name == "recorded.png") {
+            auto r = session_->reportAfterTheTouchesPlayed();
+            ASSERT_TRUE(r) << "the window does not report; see " << session_->log();
+            held = r->held;
         }
     });
     if (!played) return;
 
-    // Both saved the same recording: three seconds of the tone, changed alike.
+    // Both saved the same recording: the tone for as long as each saw the
+    // button held (three seconds headless; the mouse's hold in real time
+    // lasts longer on a loaded machine), changed alike.
     auto headlessMp3 = savedRecording(home_.path()), windowMp3 = savedRecording(work_ / "window-home");
     ASSERT_FALSE(headlessMp3.empty());
     ASSERT_FALSE(windowMp3.empty()) << "the window saved nothing";
     EXPECT_EQ(headlessMp3.filename().string().substr(19), windowMp3.filename().string().substr(19));
     auto a = testsupport::readPcm(headlessMp3), b = testsupport::readPcm(windowMp3);
     ASSERT_TRUE(a && b);
-    EXPECT_NEAR(a->seconds(), b->seconds(), 0.3);
+    ASSERT_GT(held, 0) << "the window saw no hold";
+    EXPECT_NEAR(b->seconds() - held, a->seconds() - 3.0, 0.15) << "held " << held << " s";
     double fa = testsupport::dominantFrequency(*a), fb = testsupport::dominantFrequency(*b);
     EXPECT_NEAR(fa, fb, fa * 0.02);
     EXPECT_GT(std::abs(fa - kToneHz), kToneHz * 0.05) << "the preset did not change the voice";
@@ -327,8 +188,8 @@ TEST_F(WindowHostTest, KeyboardWritesFeedbackAsTheHeadlessHostTypesIt) {
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].text, typed);
     EXPECT_EQ(CommentSlove::scroes(), 20);
-    auto log = core::Files::read(work_ / "window.log").value_or("");
-    EXPECT_NE(log.find("feedback posted: \"" + typed + "\"\n"), std::string::npos) << log;
+    EXPECT_TRUE(session_->logShows("feedback posted: \"" + typed + "\"\n"))
+        << core::Files::read(session_->log()).value_or("");
 }
 
 // Its sound system's threads, which run while a sound plays or the
@@ -340,31 +201,38 @@ std::vector<std::string> audioThreads(const Program& program) {
     return out;
 }
 
-// The share of a core the window takes over 20 s at rest. A still screen
-// wakes about once a second; the recorder's preset animation steps every
-// 0.12 s, and only the part of the picture it changed is drawn and sent. On
-// a shared 8-core machine loaded 1 to 5 times over, the recorder took 1.0 to
-// 1.5 % and the home screen at most 0.15 %; drawing and sending the whole
-// picture at each step took 3.6 %, and through SDL's OpenGL texture drawn in
-// software 10 to 15 %. Beside the whole test suite on all cores the
-// recorder took 3.0 %, so its bound is the 4 % asked of it, not less; which
-// parts are drawn is checked exactly by the renderer's own tests.
-TEST_F(WindowHostTest, StillScreensCostNextToNothingAndTheLoopingAnimationLittle) {
-    // The sound system as a user's machine has it, sound device or not.
-    dummyAudio_ = false;
-    std::map<std::string, double> load;
-    bool played = play(kToTheRecorder, [&](const std::string& name) {
-        load[name] = idleLoad(20);
-        EXPECT_EQ(audioThreads(window_), std::vector<std::string>{})
-            << "sound runs on " << name << " at rest";
-    });
+// At rest the window sleeps until the next change on the screen. A still
+// screen wakes about once a second and draws nothing (but the status bar's
+// clock at the turn of a minute); the recorder's preset animation steps
+// every 0.12 s, and each step draws and sends only the part of the picture
+// it changed. What this costs the processor, bench/window_bench measures.
+TEST_F(WindowHostTest, AtRestTheWindowDrawsOnlyWhatMovesAndSleepsBetween) {
+    std::map<std::string, WindowReport> rest;
+    bool played = play(
+        kToTheRecorder,
+        [&](const std::string& name) {
+            if (name != "home.png" && name != "recorder.png") return;
+            rest[name] = atRest(10);
+            // The sound system as a user's machine has it, sound device or not.
+            EXPECT_EQ(audioThreads(session_->window()), std::vector<std::string>{})
+                << "sound runs on " << name << " at rest";
+        },
+        false);
     if (!played) return;
-    std::printf("idle load over 20 s: home %.2f %%, recorder %.2f %% of a core\n", load["home.png"] * 100,
-                load["recorder.png"] * 100);
-    RecordProperty("homeIdlePercent", std::to_string(load["home.png"] * 100));
-    RecordProperty("recorderIdlePercent", std::to_string(load["recorder.png"] * 100));
-    EXPECT_LT(load["home.png"], 0.005) << "the still home screen keeps the window busy";
-    EXPECT_LT(load["recorder.png"], 0.04) << "the recorder at rest draws more than its animation changes";
+    const long wholeScreen = screenPixels(ui::Screen::main().bounds().height());
+
+    const auto& home = rest["home.png"];
+    EXPECT_LE(home.frames, 1) << "the still home screen draws";
+    EXPECT_LE(home.pixels, statusBarPixels()) << "the still home screen draws";
+    EXPECT_LE(home.wakeUps, 2 * home.seconds + 2) << "the window wakes while nothing moves";
+
+    // Upper bounds only: a busy machine draws fewer frames, never more.
+    const auto& recorder = rest["recorder.png"];
+    EXPECT_GT(recorder.frames, 0) << "the animation stands still";
+    EXPECT_LE(recorder.frames, recorder.seconds / 0.12 + 2) << "frames drawn between the animation's steps";
+    EXPECT_LE(recorder.pixels, recorder.frames * wholeScreen / 4) << "more drawn than the animation changes";
+    EXPECT_LE(recorder.wakeUps, recorder.frames + 2 * recorder.seconds + 2)
+        << "the window wakes between the animation's steps";
 }
 
 } // namespace
