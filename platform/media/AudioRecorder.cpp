@@ -88,7 +88,7 @@ bool AudioRecorder::prepareToRecord() {
     auto& session = AudioSession::sharedInstance();
     if (!session.categoryAllowsInput() || !session.inputIsAvailable()) return false;
     prepared_ = writer_.open(path_, PcmFileWriter::Container::WAV, int(settings_.sampleRate),
-                             settings_.channels, false);
+                             settings_.channels, true);
     if (!prepared_)
         core::Log::warn("recorder: cannot create " + std::filesystem::path(path_).filename().string());
     return prepared_;

@@ -4,6 +4,7 @@
 
 #include "TolvekSDK/TolvekSDKServerCenter.h"
 #include "TolvekSDK/TolvekSDKVideoExtend.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/AnalyticsService.h"
@@ -50,7 +51,11 @@ class LaterRun : public AppBoot {
             return cached("bannerItems") == 2 && cached("goodItems") == 4 && cached("hotItems") == 4 &&
                    servers_.adServer().paths().size() >= 2;
         })) << "the wall's pictures and the ad server's configurations";
-        advance(2); // the splash goes, the networks load their first videos
+        // The ad server's answers are read before the clock moves: the
+        // networks start from them and load their first videos while the
+        // splash goes.
+        ASSERT_TRUE(core::RunLoop::main().settle(60)) << "workers still running after a minute";
+        advance(2);
         ASSERT_TRUE(TolvekSDKVideoExtend::defaultExtend()->videoValid());
     }
 

@@ -216,7 +216,7 @@ TEST_F(WallListTest, AStalledPictureHostEndsAtTheListsDeadline) {
     EXPECT_EQ(listed[29], (json{{"showName", "app29"}, {"icon", localPath(images_.url("/stalled-29.png"))}}));
     // Far sooner than one stalled picture, let alone thirty of them at 15 s each.
     ASSERT_TRUE(pump([&] { return resultLines() > before; }, 60));
-    settle(0.3);
+    settle();
     EXPECT_LE(images_.server().requestCount(), 2u);
     EXPECT_TRUE(core::Files::list(Cache::cacheFolder()).empty());
     EXPECT_EQ(center->recommendWallCache()["goodItems"], listed);

@@ -77,11 +77,15 @@ TEST_F(AudioRecorderTest, RecordsClockTimeOfConvertedSoundIntoAWav) {
     EXPECT_NEAR(dominantFrequency(*pcm, 1), 700, 2);
     EXPECT_EQ(maxChannelDifference(*pcm, 0, 1), 0);
 
-    // The next recording overwrites the file; deleting it needs a stopped recorder.
+    // The next recording replaces the file when it stops: until then a reader
+    // (a transform still running) finds the last one whole. Deleting it needs
+    // a stopped recorder.
     AudioInput::setDefaultInput(nullptr);
+    const double before = readPcm(path)->seconds();
     ASSERT_TRUE(recorder->record());
     EXPECT_FALSE(recorder->deleteRecording());
     loop.advance(0.5);
+    EXPECT_EQ(readPcm(path)->seconds(), before);
     recorder->stop();
     EXPECT_NEAR(readPcm(path)->seconds(), 0.5, 0.001);
     EXPECT_TRUE(recorder->deleteRecording());
@@ -104,9 +108,11 @@ TEST_F(AudioRecorderTest, RefusesWithoutARecordingCategoryOrInputAndCreatesNothi
         session.setInputAvailable(c.input);
         auto recorder = makeRecorder();
         EXPECT_EQ(recorder->record(), c.records) << AudioSession::name(c.category);
-        EXPECT_EQ(std::filesystem::exists(path), c.records) << AudioSession::name(c.category);
         recorder->stop();
+        EXPECT_EQ(std::filesystem::exists(path), c.records) << AudioSession::name(c.category);
         std::filesystem::remove(path);
+        for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("rec.wav")) << entry.path();
     }
 
     std::string why;

@@ -124,7 +124,7 @@ TEST_F(NetOperationTest, AVideoPercentageIsAWholeNumberOrNothingIsDrawn) {
         ASSERT_TRUE(defaults.setObject("adServerVideoConfig", config));
         size_t before = count("setNetworkAAppId \"VA\""), preloads = count("preload");
         NSNetOperation::dealVideoData();
-        settle(0.05);
+        settle();
         EXPECT_EQ(count("setNetworkAAppId \"VA\"") - before, c.passes ? 1u : 0u);
         // The module is started either way.
         EXPECT_EQ(count("preload") - preloads, 1u);

@@ -307,7 +307,7 @@ TEST_F(WallViewTest, ASectionShowsAtMostAHundredEntries) {
     }
     auto wall = open({{"bannerItems", pages}, {"goodItems", good}});
     ASSERT_TRUE(waitForTiles(wall, 100, 0));
-    settle(0.2);
+    settle();
     auto tiles = tilesIn(wall, Wall::kGoodRowTag);
     EXPECT_EQ(tiles.size(), 100u);
     EXPECT_EQ(subviewsOf<ui::Label>(tiles.back())[0]->text(), "g99");
@@ -470,14 +470,14 @@ TEST_F(WallViewTest, MissingOrUnusableDataShowsAsEmptyPlaces) {
         EXPECT_EQ(pager->contentSize().width, 440.0 * c.pages) << c.name;
         if (c.pages == 3) {
             // Full-size pages without a picture: nothing outside the cache folder is read.
-            settle(0.2);
+            settle();
             for (const auto& page : pages) {
                 expectRect(page->bounds(), {0, 0, 440, 160}, c.name);
                 EXPECT_FALSE(subviewsOf<ui::ImageView>(page)[0]->image()) << c.name;
             }
         }
         ASSERT_TRUE(waitForTiles(wall, c.goodTiles, 0)) << c.name;
-        settle(0.1);
+        settle();
         EXPECT_TRUE(tilesIn(wall, Wall::kHotRowTag).empty()) << c.name;
         // The rest of the wall is there all the same.
         EXPECT_TRUE(driver_.viewWithText("精品推荐") && driver_.viewWithText("热门排行")) << c.name;
