@@ -21,7 +21,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/PictureFormats.h"
-#include "tools/standins/StandInServers.h"
+#include "tools/servers/StandInServers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,9 +33,9 @@
 
 namespace {
 
-using testsupport::ImageHostStandIn;
+using standins::ImageHostStandIn;
+using standins::SdkServerStandIn;
 using testsupport::PictureFormats;
-using testsupport::SdkServerStandIn;
 
 double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -84,7 +84,7 @@ void BM_WallOfLargePictures(benchmark::State& state) {
         if (line.rfind("test result -- ", 0) == 0) cached = true;
     });
 
-    StandInServers servers;
+    standins::StandInServers servers;
     auto& images = servers.imageHost();
     nlohmann::json list = images.recommendsOfPictures(entries, pictures);
     servers.install();

@@ -1,7 +1,7 @@
 #include "app/FileManagerInstance.h"
 #include "platform/core/Files.h"
-#include "tests/support/SdkServerStandIn.h"
 #include "tests/support/TempHome.h"
+#include "tools/servers/SdkServerStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::string run(const std::string& arguments, int& status) {
 // installed, and the SDK's start-up requests at the (stand-in) SDK server.
 TEST(Headless, AFreshHomeShowsTheGuideInstallsThePacksAndStartsTheSdk) {
     testsupport::TempHome tmp;
-    testsupport::SdkServerStandIn sdkServer;
+    standins::SdkServerStandIn sdkServer;
     sdkServer.install(); // through the environment the host inherits
     const fs::path home = tmp.path() / "app", out = tmp.path() / "out", script = tmp.path() / "look.script";
     ASSERT_TRUE(core::Files::writeAtomic(script, "wait 1.5\nscreenshot guide.png\n"));
@@ -48,6 +48,6 @@ TEST(Headless, AFreshHomeShowsTheGuideInstallsThePacksAndStartsTheSdk) {
     for (int n = 1; n <= FileManagerInstance::kPackCount; ++n)
         EXPECT_TRUE(fs::exists(packs / std::to_string(n) / "voice.json")) << n;
     auto paths = sdkServer.paths();
-    EXPECT_NE(std::find(paths.begin(), paths.end(), testsupport::SdkServerStandIn::kReview), paths.end())
+    EXPECT_NE(std::find(paths.begin(), paths.end(), standins::SdkServerStandIn::kReview), paths.end())
         << output;
 }

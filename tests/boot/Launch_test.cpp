@@ -22,7 +22,7 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
-using testsupport::SdkServerStandIn;
+using standins::SdkServerStandIn;
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include "platform/ui/components/RemoteImageView.h"
 #include "tests/hostile/HostileInput.h"
 #include "tests/render/ImageBytes.h"
-#include "tests/support/LoopbackServer.h"
+#include "tools/servers/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
-using testsupport::LoopbackServer;
-using testsupport::ScriptedReply;
+using standins::LoopbackServer;
+using standins::ScriptedReply;
 using ui::RemoteImageView;
 
 namespace {

@@ -38,7 +38,7 @@
 #include "shell/ScriptRunner.h"
 #include "tests/support/MessengerOutbox.h"
 #include "tests/support/ScreenshotFolder.h"
-#include "tools/standins/StandInServers.h"
+#include "tools/servers/StandInServers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -245,19 +245,19 @@ TEST_F(EndToEnd, OfferInstalledWhileAwayIsAwardedOnce) {
     ASSERT_TRUE(more);
     EXPECT_EQ(pointsText(*more), "当前积分：0    ");
 
-    ASSERT_TRUE(play(std::string("tap \"") + StandInServers::kOfferName + "\"\n" +
+    ASSERT_TRUE(play(std::string("tap \"") + standins::StandInServers::kOfferName + "\"\n" +
                      "tap \"确定\"\n"
                      "background\n"
                      "install starrun\n"
                      "wait 30\n"
                      "foreground\n"
                      "wait 1\n"));
-    EXPECT_EQ(CommentSlove::scroes(), StandInServers::kOfferPoints);
+    EXPECT_EQ(CommentSlove::scroes(), standins::StandInServers::kOfferPoints);
     EXPECT_EQ(alerts(), std::vector<std::string>{"温馨提示|恭喜你获得了50积分!"});
     EXPECT_EQ(pointsText(*more), "当前积分:50");
 
     ASSERT_TRUE(play("tap \"确定\"\nbackground\nwait 30\nforeground\nwait 1\n"));
-    EXPECT_EQ(CommentSlove::scroes(), StandInServers::kOfferPoints);
+    EXPECT_EQ(CommentSlove::scroes(), standins::StandInServers::kOfferPoints);
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
@@ -284,7 +284,7 @@ TEST_F(EndToEnd, AboutRatingAndShareRowsUseTheStandInsParameters) {
     EXPECT_EQ(opened.back().url, servers_.storeUrl());
     auto share = services::ShareSheetService::shared().lastShare();
     ASSERT_TRUE(share);
-    EXPECT_EQ(share->text, StandInServers::kShareText);
+    EXPECT_EQ(share->text, standins::StandInServers::kShareText);
 }
 
 // With no more videos to be had, the SDK's own toasts say why a tap plays

@@ -14,7 +14,7 @@
 #include "shell/ScriptParser.h"
 #include "shell/ScriptRunner.h"
 #include "tests/support/ScreenshotFolder.h"
-#include "tools/standins/StandInServers.h"
+#include "tools/servers/StandInServers.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ class LaterRun : public AppBoot {
         return found.empty() ? nullptr : found.back();
     }
 
-    StandInServers servers_;
+    standins::StandInServers servers_;
 };
 
 } // namespace testsupport

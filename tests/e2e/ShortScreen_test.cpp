@@ -36,7 +36,7 @@
 #include "tests/support/ControlReach.h"
 #include "tests/support/MessengerOutbox.h"
 #include "tests/support/ScreenshotFolder.h"
-#include "tools/standins/StandInServers.h"
+#include "tools/servers/StandInServers.h"
 
 #include <cstdio>
 #include <functional>

@@ -5,8 +5,8 @@
 #include "platform/ui/Image.h"
 #include "tests/hostile/HostileInput.h"
 #include "tests/render/ImageBytes.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/TempHome.h"
+#include "tools/servers/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,8 @@ TEST(Pictures, ACustomAdPictureBombIsNotDecodedNorCached) {
     testsupport::TempHome home;
     std::string bomb = hostile::blackPng(8192, 8192);
     ASSERT_LT(bomb.size(), 64u * 1024);
-    testsupport::LoopbackServer server;
-    server.reply("/ad.png", testsupport::ScriptedReply(200, bomb, "image/png"));
+    standins::LoopbackServer server;
+    server.reply("/ad.png", standins::ScriptedReply(200, bomb, "image/png"));
     auto folder = core::Paths::library() / "TolvekSDK_AD_IMG";
     ASSERT_TRUE(core::Files::createFolder(folder));
 
@@ -71,9 +71,9 @@ TEST(Pictures, ACustomAdPictureBombIsNotDecodedNorCached) {
 // cache alike.
 TEST(Pictures, ACustomAdPictureAtTheCapIsDecodedForTheScreen) {
     testsupport::TempHome home;
-    testsupport::LoopbackServer server;
+    standins::LoopbackServer server;
     std::string big = hostile::blackPng(4096, 4096);
-    server.reply("/ad.png", testsupport::ScriptedReply(200, big, "image/png"));
+    server.reply("/ad.png", standins::ScriptedReply(200, big, "image/png"));
     ASSERT_TRUE(core::Files::createFolder(core::Paths::library() / "TolvekSDK_AD_IMG"));
     for (const char* from : {"the download", "the cache"}) {
         SCOPED_TRACE(from);

@@ -1,13 +1,13 @@
 #include "platform/core/Http.h"
-#include "tests/support/LoopbackServer.h"
+#include "tools/servers/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
 using core::Http;
 using core::HttpError;
 using core::HttpRequest;
-using testsupport::LoopbackServer;
-using testsupport::ScriptedReply;
+using standins::LoopbackServer;
+using standins::ScriptedReply;
 
 namespace {
 

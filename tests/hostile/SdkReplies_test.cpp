@@ -9,16 +9,16 @@
 #include "tests/hostile/HostileInput.h"
 #include "tests/sdk/RecordingModule.h"
 #include "tests/sdk/SdkFixture.h"
-#include "tests/support/AdServerStandIn.h"
 #include "tests/support/PeakMemory.h"
+#include "tools/servers/AdServerStandIn.h"
 
 #include <algorithm>
 
 using hostile::nestedArrays;
 using nlohmann::json;
-using testsupport::AdServerStandIn;
-using testsupport::ScriptedReply;
-using testsupport::SdkServerStandIn;
+using standins::AdServerStandIn;
+using standins::ScriptedReply;
+using standins::SdkServerStandIn;
 
 namespace {
 
@@ -206,7 +206,7 @@ TEST_F(AdRepliesTest, DeepAdServerRepliesAreRefusedAndTheDefaultsStayCompact) {
 // The ad server's user name and password stay with the ad server when it
 // redirects elsewhere (here from https to plain http).
 TEST_F(AdRepliesTest, ARedirectElsewhereCarriesNoCredentials) {
-    testsupport::LoopbackServer elsewhere;
+    standins::LoopbackServer elsewhere;
     elsewhere.reply(AdServerStandIn::kVideo, ScriptedReply::json(R"({"status":true})"));
     ads_.reply(AdServerStandIn::kVideo,
                ScriptedReply(302, "").withHeader("Location", elsewhere.baseUrl() + AdServerStandIn::kVideo));

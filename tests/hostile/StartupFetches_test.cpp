@@ -6,8 +6,8 @@
 #include <chrono>
 
 using nlohmann::json;
-using testsupport::ScriptedReply;
-using testsupport::SdkServerStandIn;
+using standins::ScriptedReply;
+using standins::SdkServerStandIn;
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <optional>
 
 using nlohmann::json;
-using testsupport::ImageHostStandIn;
-using testsupport::ScriptedReply;
-using testsupport::SdkServerStandIn;
+using standins::ImageHostStandIn;
+using standins::ScriptedReply;
+using standins::SdkServerStandIn;
 using Cache = TolvekSDKRecommendWallCache;
 namespace fs = std::filesystem;
 

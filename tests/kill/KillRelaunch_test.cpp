@@ -15,7 +15,7 @@
 #include "platform/core/TemporaryFiles.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/FileServerStandIn.h"
+#include "tools/servers/FileServerStandIn.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -167,7 +167,7 @@ class KillRelaunchTest : public ::testing::TestWithParam<Shard> {
         return;
 #endif
         work_ = new WorkFolder();
-        files_ = new testsupport::FileServerStandIn();
+        files_ = new standins::FileServerStandIn();
         ASSERT_FALSE(work_->path().empty());
         const fs::path root = work_->path();
         ASSERT_TRUE(testsupport::writeWav(root / "mic.wav", testsupport::chirpPcm(200, 900, 44100, 1, 8)));
@@ -467,12 +467,12 @@ class KillRelaunchTest : public ::testing::TestWithParam<Shard> {
     }
 
     static WorkFolder* work_;
-    static testsupport::FileServerStandIn* files_;
+    static standins::FileServerStandIn* files_;
     std::string reference_;
 };
 
 WorkFolder* KillRelaunchTest::work_ = nullptr;
-testsupport::FileServerStandIn* KillRelaunchTest::files_ = nullptr;
+standins::FileServerStandIn* KillRelaunchTest::files_ = nullptr;
 
 // What the whole run of each case shows, so that the steps did what they
 // are meant to.

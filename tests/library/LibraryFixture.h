@@ -20,7 +20,7 @@
 #include "platform/ui/TouchDriver.h"
 #include "tests/sdk/RecordingModule.h"
 #include "tests/send/SendFixture.h"
-#include "tests/support/SdkServerStandIn.h"
+#include "tools/servers/SdkServerStandIn.h"
 
 #include <nlohmann/json.hpp>
 
@@ -136,7 +136,7 @@ class LibraryTest : public SendTest {
         return out;
     }
 
-    testsupport::SdkServerStandIn sdkServer;
+    standins::SdkServerStandIn sdkServer;
     RecordingModule video;
     std::shared_ptr<FileManagerInstance> store;
     std::shared_ptr<ui::ViewController> root;

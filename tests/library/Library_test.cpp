@@ -449,7 +449,7 @@ TEST_F(LibraryTest, AVoiceNotSentStaysOutOfTheRecentList) {
     for (bool refused : {true, false}) {
         SCOPED_TRACE(refused ? "refused upload" : "WeChat missing");
         ui::ToastView::clearLog();
-        server.script(refused ? std::optional(testsupport::ScriptedReply::json("{\"message\":\"DENIED\"}"))
+        server.script(refused ? std::optional(standins::ScriptedReply::json("{\"message\":\"DENIED\"}"))
                               : std::nullopt);
         wechat().setInstalled(refused);
         auto cell = contentCell(*screen, 0);

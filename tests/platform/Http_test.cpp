@@ -2,9 +2,9 @@
 #include "platform/core/Http.h"
 #include "platform/core/RunLoop.h"
 
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TempHome.h"
+#include "tools/servers/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,12 @@ void PrintTo(HttpError error, std::ostream* os) {
     *os << names[static_cast<int>(error)];
 }
 } // namespace core
-using testsupport::LoopbackServer;
-using testsupport::ScriptedReply;
+using standins::LoopbackServer;
+using standins::ScriptedReply;
 
 namespace {
 
-std::set<std::string> headerNames(const testsupport::RecordedRequest& r) {
+std::set<std::string> headerNames(const standins::RecordedRequest& r) {
     std::set<std::string> names;
     for (const auto& [name, value] : r.headers)
         names.insert(name);

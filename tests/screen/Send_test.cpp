@@ -9,8 +9,8 @@
 #include "platform/services/WeChatMessenger.h"
 #include "platform/ui/AlertView.h"
 #include "tests/screen/ScreenFixture.h"
-#include "tests/support/FileServerStandIn.h"
 #include "tests/support/MessengerOutbox.h"
+#include "tools/servers/FileServerStandIn.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +32,7 @@ class ScreenSendTest : public ScreenTest {
         qq.setOutboxFolder(home.path() / "outbox");
         server.install();
     }
-    testsupport::FileServerStandIn server;
+    standins::FileServerStandIn server;
 };
 
 // Each target from the real menu, for a transform preset or a scene: one

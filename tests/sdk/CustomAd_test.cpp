@@ -13,7 +13,7 @@
 #include "tests/support/ScreenshotFolder.h"
 
 using nlohmann::json;
-using testsupport::SdkServerStandIn;
+using standins::SdkServerStandIn;
 
 class CustomAdTest : public SdkFixture {
   protected:
@@ -165,8 +165,8 @@ TEST_F(CustomAdTest, CacheFileNames) {
 TEST_F(CustomAdTest, FullScreenImageIsShownCentredAndClosed) {
     ui::Screen::main().setBounds({0, 0, 320, 568});
     ui::Screen::main().setScale(2);
-    server_.reply("/ad.png", testsupport::ScriptedReply(200, pngOf(600, 800), "image/png"));
-    server_.reply("/bad.png", testsupport::ScriptedReply(200, "not a picture"));
+    server_.reply("/ad.png", standins::ScriptedReply(200, pngOf(600, 800), "image/png"));
+    server_.reply("/bad.png", standins::ScriptedReply(200, "not a picture"));
     auto center = startedCenter();
     std::string url = server_.baseUrl() + "/ad.png";
     center->setCustomAdData(
@@ -242,7 +242,7 @@ TEST_F(CustomAdTest, EarlyRequestIsShownWhenTheRecordArrives) {
 }
 
 TEST_F(CustomAdTest, RequestsWhileThePictureDownloadsAreIgnored) {
-    server_.reply("/slow.png", testsupport::ScriptedReply(200, pngOf(200, 300), "image/png").withDelay(0.5));
+    server_.reply("/slow.png", standins::ScriptedReply(200, pngOf(200, 300), "image/png").withDelay(0.5));
     ASSERT_TRUE(core::Files::createFolder(core::Paths::library() / "TolvekSDK_AD_IMG"));
     auto center = startedCenter();
     std::string url = server_.baseUrl() + "/slow.png";
@@ -268,8 +268,8 @@ TEST_F(CustomAdTest, RequestsWhileThePictureDownloadsAreIgnored) {
 TEST_F(CustomAdTest, PictureIsTakenOnlyFromASuccessfulReplyWithinTheSizeCap) {
     std::string png = pngOf(100, 100);
     std::string huge = png + std::string(TolvekSDKCustomAdImage::kMaxPictureBytes, '\0');
-    server_.reply("/missing.png", testsupport::ScriptedReply(404, png, "image/png"));
-    server_.reply("/huge.png", testsupport::ScriptedReply(200, huge, "image/png"));
+    server_.reply("/missing.png", standins::ScriptedReply(404, png, "image/png"));
+    server_.reply("/huge.png", standins::ScriptedReply(200, huge, "image/png"));
     ASSERT_TRUE(core::Files::createFolder(core::Paths::library() / "TolvekSDK_AD_IMG"));
     auto center = startedCenter();
     size_t before = window_->subviews().size();

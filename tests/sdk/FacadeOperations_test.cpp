@@ -5,7 +5,7 @@
 #include "tests/sdk/SdkFixture.h"
 
 using nlohmann::json;
-using testsupport::SdkServerStandIn;
+using standins::SdkServerStandIn;
 
 // The facade's promotion, tools and optional-module operations, with the
 // modules registered by name or left out.
@@ -32,7 +32,7 @@ TEST_F(FacadeOperationsTest, RecommendWallHandlersGetNilAtOnceAndTheListWhenItAr
     json list = json::array({{{"showName", "A"}, {"category", 0}}, {{"showName", "B"}, {"flag", 4}}});
     server_.succeed(SdkServerStandIn::kRecommends, list);
     // A slow first reply keeps the list away while the early handlers are given.
-    server_.reply(SdkServerStandIn::kReview, testsupport::ScriptedReply::json("{}").withDelay(0.3));
+    server_.reply(SdkServerStandIn::kReview, standins::ScriptedReply::json("{}").withDelay(0.3));
     auto sdk = startSDK();
     std::vector<json> first, second, late;
     sdk->getRecommendWallData([&](const json& items, const json& error) {

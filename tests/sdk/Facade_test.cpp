@@ -60,7 +60,7 @@ TEST_F(FacadeTest, AbsentVideoModuleAnswersNoAndKnownModulesGetTheirMessages) {
 }
 
 TEST_F(FacadeTest, CustomAdWaitsOutTheReviewState) {
-    server_.succeed(testsupport::SdkServerStandIn::kCustomAd,
+    server_.succeed(standins::SdkServerStandIn::kCustomAd,
                     {{"showType", 0}, {"jumpUrl", "a"}, {"title", "T"}, {"content", "C"}});
     auto fetched = recordNotifications(TolvekSDKFetchedAllDataNotification);
     auto sdk = TolvekSDK::defaultSDK();

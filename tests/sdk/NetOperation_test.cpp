@@ -5,13 +5,13 @@
 #include "platform/core/UserDefaults.h"
 #include "tests/sdk/RecordingModule.h"
 #include "tests/sdk/SdkFixture.h"
-#include "tests/support/AdServerStandIn.h"
 #include "tests/support/RefusedPort.h"
+#include "tools/servers/AdServerStandIn.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
 using nlohmann::json;
-using testsupport::AdServerStandIn;
+using standins::AdServerStandIn;
 
 class NetOperationTest : public SdkFixture {
   protected:
@@ -191,8 +191,8 @@ TEST_F(NetOperationTest, UnreachableServerLogsAndPreloadsAfterEachFailure) {
 TEST_F(NetOperationTest, NullsNonObjectsAndBadJsonCountAsFailed) {
     registerVideo();
     ads_.reply(AdServerStandIn::kVideo,
-               testsupport::ScriptedReply::json(R"({"status":true,"percentage":null})"));
-    ads_.reply(AdServerStandIn::kNormal, testsupport::ScriptedReply::json("[1]"));
+               standins::ScriptedReply::json(R"({"status":true,"percentage":null})"));
+    ads_.reply(AdServerStandIn::kNormal, standins::ScriptedReply::json("[1]"));
     runSystemOperation(2);
     auto& defaults = core::UserDefaults::standardUserDefaults();
     EXPECT_TRUE(defaults.objectForKey("adServerVideoConfig").is_null());

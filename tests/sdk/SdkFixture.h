@@ -10,8 +10,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "tests/support/ProcessState.h"
-#include "tests/support/SdkServerStandIn.h"
 #include "tests/support/TempHome.h"
+#include "tools/servers/SdkServerStandIn.h"
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -84,7 +84,7 @@ class SdkFixture : public testsupport::FreshProcessTest {
     testsupport::TempHome home_;
     std::filesystem::path bundle_;
     std::shared_ptr<ui::Window> window_;
-    testsupport::SdkServerStandIn server_;
+    standins::SdkServerStandIn server_;
     std::mutex logMutex_;
     std::vector<std::string> log_;
 };

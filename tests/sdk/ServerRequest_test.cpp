@@ -8,12 +8,12 @@
 
 using nlohmann::json;
 using Inner = TolvekSDKUtilInner;
-using testsupport::SdkServerStandIn;
+using standins::SdkServerStandIn;
 
 class ServerRequestTest : public SdkFixture {
   protected:
     // Sends the request of a kind to the stand-in and returns what it received.
-    std::optional<testsupport::RecordedRequest> sent(int type, const json& obj = nullptr) {
+    std::optional<standins::RecordedRequest> sent(int type, const json& obj = nullptr) {
         auto request = Inner::getSDKRequestByTypeWithObj(type, obj);
         if (!request) return std::nullopt;
         server_.server().clearRequests();
@@ -22,7 +22,7 @@ class ServerRequestTest : public SdkFixture {
         if (all.size() != 1) return std::nullopt;
         return all[0];
     }
-    static std::vector<std::string> keys(const testsupport::RecordedRequest& r) {
+    static std::vector<std::string> keys(const standins::RecordedRequest& r) {
         std::vector<std::string> k;
         for (const auto& [key, value] : r.params)
             k.push_back(key);

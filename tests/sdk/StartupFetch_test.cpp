@@ -6,7 +6,7 @@
 #include "tests/support/RefusedPort.h"
 
 using nlohmann::json;
-using testsupport::SdkServerStandIn;
+using standins::SdkServerStandIn;
 
 class StartupFetchTest : public SdkFixture {
   protected:
@@ -60,7 +60,7 @@ TEST_F(StartupFetchTest, FetchesInOrderAndAnnouncesEachResult) {
 }
 
 TEST_F(StartupFetchTest, EachRequestWaitsForThePreviousReply) {
-    server_.reply(SdkServerStandIn::kReview, testsupport::ScriptedReply::json("{}").withDelay(0.4));
+    server_.reply(SdkServerStandIn::kReview, standins::ScriptedReply::json("{}").withDelay(0.4));
     auto center = startAndWait();
     auto requests = server_.server().requests();
     std::erase_if(requests, [](const auto& r) { return r.path == SdkServerStandIn::kInstall; });
@@ -99,7 +99,7 @@ TEST_F(StartupFetchTest, UnreachableServerLeavesReviewOnAndPostsOnlyAllFetched) 
 
 TEST_F(StartupFetchTest, FailuresAreLoggedWithTheirPlaceAndChangeNothing) {
     server_.fail(SdkServerStandIn::kReview, 1001, "x");
-    server_.reply(SdkServerStandIn::kParameters, testsupport::ScriptedReply::json("not json"));
+    server_.reply(SdkServerStandIn::kParameters, standins::ScriptedReply::json("not json"));
     server_.succeed(SdkServerStandIn::kRecommends, json::array());
     server_.succeed(SdkServerStandIn::kPlatformConfig, json::object());
     auto names = recordNotifications();

@@ -6,12 +6,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
-#include "tests/sdkside/SideFixture.h"
+#include "tests/sdkside/SdkSideFixture.h"
 
 using nlohmann::json;
 using Browser = TolvekSDKCustomWebView;
 
-class InnerBrowserTest : public SideFixture {
+class InnerBrowserTest : public SdkSideFixture {
   protected:
     std::shared_ptr<Browser> open(const std::string& url, const json& headers = json::object()) {
         auto browser = Browser::initWithURLStringAndHeaders(url, headers);

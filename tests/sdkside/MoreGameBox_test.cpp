@@ -2,12 +2,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "tests/sdkside/SideFixture.h"
+#include "tests/sdkside/SdkSideFixture.h"
 #include <cstdlib>
 
 using Box = TolvekSDKMoreGameView;
 
-class MoreGameBoxTest : public SideFixture {
+class MoreGameBoxTest : public SdkSideFixture {
   protected:
     std::vector<std::shared_ptr<Box>> boxes() {
         std::vector<std::shared_ptr<Box>> out;

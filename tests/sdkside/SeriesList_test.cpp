@@ -2,17 +2,17 @@
 #include "TolvekSDK/TolvekSDKUtilInner.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
-#include "tests/sdkside/SideFixture.h"
+#include "tests/sdkside/SdkSideFixture.h"
 #include "tests/support/RefusedPort.h"
 #include <chrono>
 #include <thread>
 
 using nlohmann::json;
-using testsupport::ImageHostStandIn;
-using testsupport::ScriptedReply;
+using standins::ImageHostStandIn;
+using standins::ScriptedReply;
 namespace fs = std::filesystem;
 
-class SeriesListTest : public SideFixture {
+class SeriesListTest : public SdkSideFixture {
   protected:
     struct Delivery {
         std::vector<std::optional<std::string>> texts;
@@ -57,7 +57,7 @@ TEST_F(SeriesListTest, DeliversTheServersAppsWithLocalIconsAndInstallStates) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target,
               std::string(TolvekSDKSeriesList::kPath) + "?projectKey=com.corvantis.velnorit");
-    EXPECT_EQ(testsupport::RecommendServerStandIn::checkListRequest(requests[0]), "");
+    EXPECT_EQ(standins::RecommendServerStandIn::checkListRequest(requests[0]), "");
 
     ASSERT_EQ(list.size(), apps.size());
     const char* states[] = {"1", "0", "0", "-1"};

@@ -13,10 +13,10 @@
 #include "platform/ui/components/ActivityHud.h"
 #include "platform/ui/components/ToastView.h"
 #include "tests/support/AudioFixtures.h"
-#include "tests/support/FileServerStandIn.h"
 #include "tests/support/MessengerOutbox.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
+#include "tools/servers/FileServerStandIn.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -93,7 +93,7 @@ class SendTest : public testsupport::FreshProcessTest {
     }
 
     testsupport::TempHome home;
-    testsupport::FileServerStandIn server;
+    standins::FileServerStandIn server;
     std::shared_ptr<RoutingDelegate> routing;
     std::shared_ptr<ui::Window> window;
 };

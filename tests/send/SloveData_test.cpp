@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <mutex>
 
-using testsupport::FileServerStandIn;
-using testsupport::ScriptedReply;
+using standins::FileServerStandIn;
+using standins::ScriptedReply;
 
 namespace {
 
@@ -183,7 +183,7 @@ TEST_F(SloveDataTest, AnUploadAnsweredOutsideTheTwoHundredsFailsWhateverItsBodyS
 // without the server's address, and a redirect elsewhere carries no header.
 TEST_F(SloveDataTest, AFailedUploadShowsAPlainAlertAndLogsTheReasonWithoutTheAddress) {
     testsupport::RefusedPort refused;
-    testsupport::LoopbackServer elsewhere;
+    standins::LoopbackServer elsewhere;
     server.script(
         ScriptedReply(307, "").withHeader("Location", elsewhere.baseUrl() + FileServerStandIn::kUploadPath));
     testsupport::LogCapture log;

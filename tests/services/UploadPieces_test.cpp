@@ -4,8 +4,8 @@
 #include "platform/services/DeviceIdProvider.h"
 #include "platform/services/HttpUploadClient.h"
 #include "platform/services/JsonReader.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/TempHome.h"
+#include "tools/servers/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -60,34 +60,34 @@ class HttpUploadClientTest : public ::testing::Test {
         return u;
     }
     testsupport::TempHome home;
-    testsupport::LoopbackServer server;
+    standins::LoopbackServer server;
     std::optional<std::string> reply, failure;
 };
 
 // A 2xx reply is handed on; any other status is a failed upload, whatever
 // its body says; so is a reply too large to take.
 TEST_F(HttpUploadClientTest, ATwoHundredsReplyIsHandedOnAndAnyOtherFails) {
-    server.reply("/up", testsupport::ScriptedReply(201, "stored"));
+    server.reply("/up", standins::ScriptedReply(201, "stored"));
     post(uploadTo(server.baseUrl() + "/up"));
     EXPECT_EQ(reply, "stored");
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].parts[0].fileName, "voice.mp3");
 
     reply.reset();
-    server.reply("/gone", testsupport::ScriptedReply(404, "SUCCESS"));
+    server.reply("/gone", standins::ScriptedReply(404, "SUCCESS"));
     post(uploadTo(server.baseUrl() + "/gone"));
     EXPECT_FALSE(reply);
     EXPECT_EQ(failure, "The server answered with HTTP status 404.");
 
     failure.reset();
-    server.reply("/big", testsupport::ScriptedReply(200, std::string(100 * 1024, 'x')));
+    server.reply("/big", standins::ScriptedReply(200, std::string(100 * 1024, 'x')));
     post(uploadTo(server.baseUrl() + "/big"));
     EXPECT_FALSE(reply);
     EXPECT_TRUE(failure && !failure->empty());
 }
 
 TEST_F(HttpUploadClientTest, ASlowServerTimesOut) {
-    server.reply("/slow", testsupport::ScriptedReply(200, "late").withDelay(3));
+    server.reply("/slow", standins::ScriptedReply(200, "late").withDelay(3));
     auto upload = uploadTo(server.baseUrl() + "/slow");
     upload.timeout = 1;
     post(upload);

@@ -3,10 +3,10 @@
 #include "platform/ui/ImageDecoder.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/SdkServerStandIn.h"
 #include "tests/support/SourceFolder.h"
 #include "tests/support/TempHome.h"
-#include "tools/standins/StandInServers.h"
+#include "tools/servers/SdkServerStandIn.h"
+#include "tools/servers/StandInServers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -184,8 +184,8 @@ TEST_F(HostTest, ASecondHostOnTheSameHomeExitsTouchingNothing) {
 // waits for them (the SDK's start-up fetches from a slow server) and lets
 // them finish their work before exiting.
 TEST_F(HostTest, TheHostWaitsForWorkersStillRunningAtTheEnd) {
-    testsupport::SdkServerStandIn sdk;
-    sdk.replyAll(testsupport::ScriptedReply::json(testsupport::SdkServerStandIn::envelope({})).withDelay(1));
+    standins::SdkServerStandIn sdk;
+    sdk.replyAll(standins::ScriptedReply::json(standins::SdkServerStandIn::envelope({})).withDelay(1));
     sdk.install(); // for the child, through the environment
     auto r = ChildProcess::run(host({"--headless", "--home", (root.path() / "home").string(), "--script",
                                      script("short.script", "wait 0.5\n").string()}),
@@ -194,7 +194,7 @@ TEST_F(HostTest, TheHostWaitsForWorkersStillRunningAtTheEnd) {
     EXPECT_NE(r.out.find("velnorit: waiting for "), std::string::npos) << r.out;
     // Every start-up fetch was made, the last one after the script's end.
     const auto paths = sdk.paths();
-    EXPECT_NE(std::find(paths.begin(), paths.end(), testsupport::SdkServerStandIn::kRecommends), paths.end())
+    EXPECT_NE(std::find(paths.begin(), paths.end(), standins::SdkServerStandIn::kRecommends), paths.end())
         << testing::PrintToString(paths);
 }
 
@@ -305,7 +305,7 @@ TEST_F(HostTest, TheLaunchOrderIsReadFromTheServiceCallFile) {
 // outbox and service-call file beside its home, nothing one was told was sent
 // is lost, and each counts only its own messages.
 TEST_F(HostTest, TwoHostsInOneFolderSendingAtOnceKeepEveryMessage) {
-    StandInServers servers;
+    standins::StandInServers servers;
     std::vector<std::string> env;
     for (const auto& [name, value] : servers.environment())
         env.push_back(name + "=" + value);
@@ -371,7 +371,7 @@ TEST_F(HostTest, TheStartRemovesTemporariesOfGoneWritersFromTheOutbox) {
 // A home given as a relative path (option or environment) is made absolute
 // at start: the wall's pictures, cached by absolute path, are shown.
 TEST_F(HostTest, ARelativeHomeShowsTheWallsPictures) {
-    StandInServers servers;
+    standins::StandInServers servers;
     std::vector<std::string> env;
     for (const auto& [name, value] : servers.environment())
         env.push_back(name + "=" + value);
@@ -406,7 +406,7 @@ TEST_F(HostTest, ARelativeHomeShowsTheWallsPictures) {
 // The demo that scripts/run plays, against the stand-ins with the spoken
 // sample as the microphone, runs to its end on each screen height.
 TEST_F(HostTest, TheDemoRunsToItsEndOnEachScreen) {
-    StandInServers servers;
+    standins::StandInServers servers;
     std::vector<std::string> env;
     for (const auto& [name, value] : servers.environment())
         env.push_back(name + "=" + value);

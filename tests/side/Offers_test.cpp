@@ -4,16 +4,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/components/RemoteImageView.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/TextFit.h"
+#include "tools/servers/LoopbackServer.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace {
 
-using testsupport::LoopbackServer;
-using testsupport::ScriptedReply;
+using standins::LoopbackServer;
+using standins::ScriptedReply;
 
 const char* const kInstallMessage = "安装完成后，再次进入应用即可获得积分奖励，若重复安装，不再提供奖励!";
 

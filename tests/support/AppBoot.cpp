@@ -60,11 +60,11 @@ void AppBoot::launch() {
 }
 
 void AppBoot::sdkOutOfReview(const nlohmann::json& customAd) {
-    sdkServer_.succeed(SdkServerStandIn::kReview, {{"isInReviewing", 0}});
-    sdkServer_.succeed(SdkServerStandIn::kParameters, nlohmann::json::array());
-    if (!customAd.is_null()) sdkServer_.succeed(SdkServerStandIn::kCustomAd, customAd);
-    sdkServer_.succeed(SdkServerStandIn::kRecommends, nlohmann::json::array());
-    sdkServer_.succeed(SdkServerStandIn::kPlatformConfig, nlohmann::json::array());
+    sdkServer_.succeed(standins::SdkServerStandIn::kReview, {{"isInReviewing", 0}});
+    sdkServer_.succeed(standins::SdkServerStandIn::kParameters, nlohmann::json::array());
+    if (!customAd.is_null()) sdkServer_.succeed(standins::SdkServerStandIn::kCustomAd, customAd);
+    sdkServer_.succeed(standins::SdkServerStandIn::kRecommends, nlohmann::json::array());
+    sdkServer_.succeed(standins::SdkServerStandIn::kPlatformConfig, nlohmann::json::array());
 }
 
 bool AppBoot::waitForSdkStartup(double seconds) {

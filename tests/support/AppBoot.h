@@ -5,11 +5,11 @@
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/TouchDriver.h"
-#include "tests/support/AdServerStandIn.h"
-#include "tests/support/FileServerStandIn.h"
 #include "tests/support/ProcessState.h"
-#include "tests/support/SdkServerStandIn.h"
 #include "tests/support/TempHome.h"
+#include "tools/servers/AdServerStandIn.h"
+#include "tools/servers/FileServerStandIn.h"
+#include "tools/servers/SdkServerStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +64,9 @@ class AppBoot : public FreshProcessTest {
 
     TempHome home_;
     std::shared_ptr<core::ManualClock> clock_;
-    SdkServerStandIn sdkServer_;
-    AdServerStandIn adServer_;
-    FileServerStandIn fileServer_;
+    standins::SdkServerStandIn sdkServer_;
+    standins::AdServerStandIn adServer_;
+    standins::FileServerStandIn fileServer_;
     ui::TouchDriver driver_;
     int fetchedAll_ = 0; // SDK start-up notifications delivered
 

@@ -13,11 +13,11 @@
 #include "tests/wall/WallFixture.h"
 
 using nlohmann::json;
-using testsupport::ImageHostStandIn;
+using standins::ImageHostStandIn;
+using standins::SdkServerStandIn;
 using testsupport::PictureColour;
 using testsupport::PictureFormat;
 using testsupport::PictureFormats;
-using testsupport::SdkServerStandIn;
 using Wall = TolvekSDKNativeRecommendWallView;
 using Tile = TolvekSDKCustemRecommendWallContentView;
 using Page = tolvekSDKCustomRecommendWallTopViewContentView;

@@ -6,10 +6,10 @@
 #include "tests/wall/WallFixture.h"
 
 using nlohmann::json;
-using testsupport::ImageHostStandIn;
+using standins::ImageHostStandIn;
+using standins::ScriptedReply;
+using standins::SdkServerStandIn;
 using testsupport::PictureFormats;
-using testsupport::ScriptedReply;
-using testsupport::SdkServerStandIn;
 namespace fs = std::filesystem;
 
 class WallCacheTest : public WallFixture {

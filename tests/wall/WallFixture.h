@@ -3,7 +3,7 @@
 #include "TolvekSDK/TolvekSDKRecommendWallCache.h"
 #include "TolvekSDK/TolvekSDKServerCenter.h"
 #include "tests/sdk/SdkFixture.h"
-#include "tests/support/ImageHostStandIn.h"
+#include "tools/servers/ImageHostStandIn.h"
 #include <cstdlib>
 #include <filesystem>
 
@@ -39,5 +39,5 @@ class WallFixture : public SdkFixture {
         return TolvekSDKRecommendWallCache::localPath(url).string();
     }
 
-    testsupport::ImageHostStandIn images_;
+    standins::ImageHostStandIn images_;
 };

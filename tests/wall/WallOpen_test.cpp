@@ -8,7 +8,7 @@
 #include "tests/wall/WallFixture.h"
 
 using nlohmann::json;
-using testsupport::SdkServerStandIn;
+using standins::SdkServerStandIn;
 using Wall = TolvekSDKNativeRecommendWallView;
 using Tile = TolvekSDKCustemRecommendWallContentView;
 

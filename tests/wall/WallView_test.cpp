@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 using nlohmann::json;
-using testsupport::ImageHostStandIn;
+using standins::ImageHostStandIn;
 using Wall = TolvekSDKNativeRecommendWallView;
 using Tile = TolvekSDKCustemRecommendWallContentView;
 using Page = tolvekSDKCustomRecommendWallTopViewContentView;

@@ -6,7 +6,7 @@
 // prints "ready"; on SIGINT or SIGTERM it prints what each server was asked
 // and stops.
 #include "platform/core/Files.h"
-#include "tools/standins/StandInServers.h"
+#include "tools/servers/StandInServers.h"
 
 #include <pthread.h>
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    StandInServers servers;
+    standins::StandInServers servers;
     servers.install();
     servers.fileServer().storeIn(dir);
     std::string exports;

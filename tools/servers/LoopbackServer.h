@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/RecordedRequest.h"
+#include "tools/servers/RecordedRequest.h"
 
 #include <functional>
 #include <memory>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+namespace standins {
 
 // What the server answers on a path, e.g.
 // `ScriptedReply(200, body).withHeader("X", "1").withDelay(2)`.
@@ -83,4 +83,4 @@ class LoopbackServer {
     std::unique_ptr<State> state_;
 };
 
-} // namespace testsupport
+} // namespace standins

@@ -1,10 +1,10 @@
-#include "tests/support/ImageHostStandIn.h"
+#include "tools/servers/ImageHostStandIn.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 
-namespace testsupport {
+namespace standins {
 
 std::string ImageHostStandIn::serve(const std::string& path, std::string bytes, std::string contentType) {
     server_.reply(path, ScriptedReply(200, std::move(bytes), std::move(contentType)));
@@ -127,4 +127,4 @@ nlohmann::json ImageHostStandIn::recommendsOfPictures(int entries, const std::ve
     return list;
 }
 
-} // namespace testsupport
+} // namespace standins

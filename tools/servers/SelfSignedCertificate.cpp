@@ -1,4 +1,4 @@
-#include "tests/support/TestCertificate.h"
+#include "tools/servers/SelfSignedCertificate.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace testsupport {
+namespace standins {
 
 namespace {
 
@@ -67,7 +67,7 @@ bool writePem(const std::filesystem::path& path, EVP_PKEY* key, X509* cert) {
 
 } // namespace
 
-TestCertificate::TestCertificate() {
+SelfSignedCertificate::SelfSignedCertificate() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "velnorit-cert-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) return;
     folder_ = tmpl;
@@ -79,9 +79,9 @@ TestCertificate::TestCertificate() {
     valid_ = cert && writePem(keyFile_, key.get(), nullptr) && writePem(certFile_, nullptr, cert.get());
 }
 
-TestCertificate::~TestCertificate() {
+SelfSignedCertificate::~SelfSignedCertificate() {
     std::error_code ec;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
 }
 
-} // namespace testsupport
+} // namespace standins

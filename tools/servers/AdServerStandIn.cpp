@@ -1,11 +1,11 @@
-#include "tests/support/AdServerStandIn.h"
+#include "tools/servers/AdServerStandIn.h"
 #include "platform/core/Settings.h"
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
 
-namespace testsupport {
+namespace standins {
 
 struct AdServerStandIn::State {
     std::mutex mutex;
@@ -63,4 +63,4 @@ size_t AdServerStandIn::rejectedCount() const {
     return state_->rejected;
 }
 
-} // namespace testsupport
+} // namespace standins

@@ -1,7 +1,7 @@
-#include "tests/support/SdkServerStandIn.h"
+#include "tools/servers/SdkServerStandIn.h"
 #include <cstdlib>
 
-namespace testsupport {
+namespace standins {
 
 SdkServerStandIn::SdkServerStandIn() : server_(LoopbackServer::Mode::Http) {
     for (const char* path :
@@ -41,4 +41,4 @@ std::vector<std::string> SdkServerStandIn::paths() const {
     return out;
 }
 
-} // namespace testsupport
+} // namespace standins

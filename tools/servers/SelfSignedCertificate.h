@@ -2,17 +2,17 @@
 
 #include <filesystem>
 
-namespace testsupport {
+namespace standins {
 
 // A self-signed certificate for 127.0.0.1 and localhost with its private key,
 // made at run time as PEM files in a temporary folder that goes away with it.
 // The certificate file doubles as the CA file a client trusts.
-class TestCertificate {
+class SelfSignedCertificate {
   public:
-    TestCertificate();
-    ~TestCertificate();
-    TestCertificate(const TestCertificate&) = delete;
-    TestCertificate& operator=(const TestCertificate&) = delete;
+    SelfSignedCertificate();
+    ~SelfSignedCertificate();
+    SelfSignedCertificate(const SelfSignedCertificate&) = delete;
+    SelfSignedCertificate& operator=(const SelfSignedCertificate&) = delete;
 
     bool valid() const { return valid_; }
     const std::filesystem::path& certFile() const { return certFile_; }
@@ -25,4 +25,4 @@ class TestCertificate {
     bool valid_ = false;
 };
 
-} // namespace testsupport
+} // namespace standins

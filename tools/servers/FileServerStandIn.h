@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/LoopbackServer.h"
+#include "tools/servers/LoopbackServer.h"
 
 #include <filesystem>
 #include <mutex>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace standins {
 
 // A loopback file server (plain HTTP) for voice uploads. It checks each
 // request to the upload path the way the real server does (POST, no query,
@@ -59,4 +59,4 @@ class FileServerStandIn {
     std::vector<std::filesystem::path> stored_;
 };
 
-} // namespace testsupport
+} // namespace standins

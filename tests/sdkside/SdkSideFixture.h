@@ -6,14 +6,14 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/TouchDriver.h"
 #include "tests/sdk/SdkFixture.h"
-#include "tests/support/RecommendServerStandIn.h"
 #include "tests/support/ScreenshotFolder.h"
 #include "tests/support/UiTest.h"
+#include "tools/servers/RecommendServerStandIn.h"
 #include <filesystem>
 
 // The SDK fixture with the bundle's picture scales, the tools module
 // registered, the legacy recommend server installed and a touch driver.
-class SideFixture : public SdkFixture {
+class SdkSideFixture : public SdkFixture {
   protected:
     void SetUp() override {
         SdkFixture::SetUp();
@@ -48,7 +48,7 @@ class SideFixture : public SdkFixture {
         EXPECT_TRUE(render::Renderer::screenshotToPng(shot)) << shot;
     }
 
-    testsupport::RecommendServerStandIn recommend_;
+    standins::RecommendServerStandIn recommend_;
     ui::TouchDriver driver_;
     std::shared_ptr<std::vector<std::string>> fetched_;
 };

@@ -1,10 +1,10 @@
 #pragma once
-#include "tests/support/LoopbackServer.h"
+#include "tools/servers/LoopbackServer.h"
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace standins {
 
 // A loopback SDK server (plain HTTP). Every request path answers with the
 // reply envelope, scripted per test; unscripted paths answer a failure code.
@@ -42,4 +42,4 @@ class SdkServerStandIn {
     LoopbackServer server_;
 };
 
-} // namespace testsupport
+} // namespace standins

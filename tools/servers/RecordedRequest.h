@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+namespace standins {
 
 // One part of a multipart body; a text field has an empty file name.
 struct RecordedPart {
@@ -34,4 +34,4 @@ struct RecordedRequest {
     const RecordedPart* part(std::string_view field) const;
 };
 
-} // namespace testsupport
+} // namespace standins

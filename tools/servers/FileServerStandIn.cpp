@@ -1,4 +1,4 @@
-#include "tests/support/FileServerStandIn.h"
+#include "tools/servers/FileServerStandIn.h"
 
 #include "platform/core/Files.h"
 #include "platform/core/Md5.h"
@@ -9,7 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 
-namespace testsupport {
+namespace standins {
 
 namespace {
 
@@ -97,4 +97,4 @@ ScriptedReply FileServerStandIn::answer(const RecordedRequest& request) {
     return ScriptedReply::json(reply.dump());
 }
 
-} // namespace testsupport
+} // namespace standins

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/LoopbackServer.h"
+#include "tools/servers/LoopbackServer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace standins {
 
 // A loopback picture host (plain HTTP) for the cross-promotion wall: it
 // serves the pictures put on it, answers other paths as scripted (404 by
@@ -56,4 +56,4 @@ class ImageHostStandIn {
     LoopbackServer server_;
 };
 
-} // namespace testsupport
+} // namespace standins

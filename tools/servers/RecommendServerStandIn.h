@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/ImageHostStandIn.h"
-#include "tests/support/LoopbackServer.h"
+#include "tools/servers/ImageHostStandIn.h"
+#include "tools/servers/LoopbackServer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace standins {
 
 // A loopback stand-in of the legacy cross-promotion server (plain HTTP).
 // "/api/recommend/get_recommends" answers {"code": 1000, "data": apps} to a
@@ -61,4 +61,4 @@ class RecommendServerStandIn {
     std::unique_ptr<ScriptedReply> scripted_;
 };
 
-} // namespace testsupport
+} // namespace standins

@@ -1,8 +1,8 @@
-#include "tests/support/RecordedRequest.h"
+#include "tools/servers/RecordedRequest.h"
 
 #include <strings.h>
 
-namespace testsupport {
+namespace standins {
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
@@ -25,4 +25,4 @@ const RecordedPart* RecordedRequest::part(std::string_view field) const {
     return nullptr;
 }
 
-} // namespace testsupport
+} // namespace standins

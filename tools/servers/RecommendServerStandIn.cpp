@@ -1,8 +1,8 @@
-#include "tests/support/RecommendServerStandIn.h"
+#include "tools/servers/RecommendServerStandIn.h"
 
 #include <cstdlib>
 
-namespace testsupport {
+namespace standins {
 
 RecommendServerStandIn::RecommendServerStandIn() {
     server_.handle(kPath, [this](const RecordedRequest& request) { return answer(request); });
@@ -81,4 +81,4 @@ nlohmann::json RecommendServerStandIn::sampleApps(const std::string& ownProjectK
     return list;
 }
 
-} // namespace testsupport
+} // namespace standins

@@ -1,4 +1,4 @@
-#include "tools/standins/StandInServers.h"
+#include "tools/servers/StandInServers.h"
 
 #include "platform/core/Settings.h"
 
@@ -6,9 +6,8 @@
 #include <map>
 
 using nlohmann::json;
-using testsupport::AdServerStandIn;
-using testsupport::LoopbackServer;
-using testsupport::SdkServerStandIn;
+
+namespace standins {
 
 namespace {
 
@@ -124,3 +123,5 @@ std::vector<std::string> StandInServers::summary() {
         "recommend server: " + requestCounts(recommendServer_.server()),
     };
 }
+
+} // namespace standins

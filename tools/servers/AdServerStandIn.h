@@ -1,10 +1,10 @@
 #pragma once
-#include "tests/support/LoopbackServer.h"
+#include "tools/servers/LoopbackServer.h"
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace standins {
 
 // A loopback ad server over HTTPS with the test certificate. "/fetchVideoData"
 // and "/newAPI" answer their scripted reply only when the "aduser"/"adpwd"
@@ -35,4 +35,4 @@ class AdServerStandIn {
     LoopbackServer server_;
 };
 
-} // namespace testsupport
+} // namespace standins

@@ -1,16 +1,18 @@
 #pragma once
 
-#include "tests/support/AdServerStandIn.h"
-#include "tests/support/FileServerStandIn.h"
-#include "tests/support/ImageHostStandIn.h"
-#include "tests/support/RecommendServerStandIn.h"
-#include "tests/support/SdkServerStandIn.h"
+#include "tools/servers/AdServerStandIn.h"
+#include "tools/servers/FileServerStandIn.h"
+#include "tools/servers/ImageHostStandIn.h"
+#include "tools/servers/RecommendServerStandIn.h"
+#include "tools/servers/SdkServerStandIn.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace standins {
 
 // Every server the app and its SDK reach, as loopback stand-ins answering
 // with sample data, for trying the whole app and for end-to-end tests:
@@ -52,17 +54,19 @@ class StandInServers {
     // What the servers were asked, one line each.
     std::vector<std::string> summary();
 
-    testsupport::FileServerStandIn& fileServer() { return fileServer_; }
-    testsupport::SdkServerStandIn& sdkServer() { return sdkServer_; }
-    testsupport::ImageHostStandIn& imageHost() { return imageHost_; }
-    testsupport::AdServerStandIn& adServer() { return adServer_; }
-    testsupport::RecommendServerStandIn& recommendServer() { return recommendServer_; }
+    FileServerStandIn& fileServer() { return fileServer_; }
+    SdkServerStandIn& sdkServer() { return sdkServer_; }
+    ImageHostStandIn& imageHost() { return imageHost_; }
+    AdServerStandIn& adServer() { return adServer_; }
+    RecommendServerStandIn& recommendServer() { return recommendServer_; }
 
   private:
-    testsupport::FileServerStandIn fileServer_;
-    testsupport::SdkServerStandIn sdkServer_;
-    testsupport::ImageHostStandIn imageHost_;
-    testsupport::AdServerStandIn adServer_;
-    testsupport::RecommendServerStandIn recommendServer_;
+    FileServerStandIn fileServer_;
+    SdkServerStandIn sdkServer_;
+    ImageHostStandIn imageHost_;
+    AdServerStandIn adServer_;
+    RecommendServerStandIn recommendServer_;
     nlohmann::json onlineParams_;
 };
+
+} // namespace standins

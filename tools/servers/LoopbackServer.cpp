@@ -1,6 +1,6 @@
-#include "tests/support/LoopbackServer.h"
+#include "tools/servers/LoopbackServer.h"
 
-#include "tests/support/TestCertificate.h"
+#include "tools/servers/SelfSignedCertificate.h"
 
 #include <httplib.h>
 
@@ -16,7 +16,7 @@
 #include <mutex>
 #include <thread>
 
-namespace testsupport {
+namespace standins {
 
 namespace {
 
@@ -68,7 +68,7 @@ void dropConnection(int serverPort, int clientPort) {
 
 struct LoopbackServer::State {
     Mode mode = Mode::Http;
-    std::unique_ptr<TestCertificate> certificate;
+    std::unique_ptr<SelfSignedCertificate> certificate;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
@@ -123,7 +123,7 @@ LoopbackServer::LoopbackServer(Mode mode) : state_(std::make_unique<State>()) {
     State* s = state_.get();
     s->mode = mode;
     if (mode == Mode::Https) {
-        s->certificate = std::make_unique<TestCertificate>();
+        s->certificate = std::make_unique<SelfSignedCertificate>();
         s->server = std::make_unique<httplib::SSLServer>(s->certificate->certFile().c_str(),
                                                          s->certificate->keyFile().c_str());
     } else {
@@ -203,4 +203,4 @@ void LoopbackServer::clearRequests() {
     state_->requests.clear();
 }
 
-} // namespace testsupport
+} // namespace standins
