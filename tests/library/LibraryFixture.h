@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -82,10 +83,14 @@ class LibraryTest : public SendTest {
         }
         return titles;
     }
+    // The voice row `row`, scrolled into view. A missing row throws: the
+    // test fails with its name, and the program's other tests still run.
     static std::shared_ptr<FunnyContentCell> contentCell(FunnySoundViewController& screen, int row) {
         screen.contentTableView->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Top, false);
-        return std::dynamic_pointer_cast<FunnyContentCell>(
+        auto cell = std::dynamic_pointer_cast<FunnyContentCell>(
             screen.contentTableView->cellForRowAtIndexPath({0, row}));
+        if (!cell) throw std::runtime_error("no voice row " + std::to_string(row));
+        return cell;
     }
     static std::string backgroundName(const std::shared_ptr<ui::Button>& button) {
         auto image = button->backgroundImageForState(ui::ControlState::Normal);
