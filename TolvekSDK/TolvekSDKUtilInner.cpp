@@ -108,6 +108,12 @@ bool TolvekSDKUtilInner::isNumber(const nlohmann::json& value) {
     return value.is_number() || value.is_boolean();
 }
 
+bool TolvekSDKUtilInner::boolOf(const nlohmann::json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number()) return value.get<double>() != 0;
+    return false;
+}
+
 bool TolvekSDKUtilInner::fitsInteger(const nlohmann::json& value) {
     if (value.is_number_unsigned()) return value.get<uint64_t>() <= INT64_MAX;
     if (value.is_number_float()) {
