@@ -148,12 +148,13 @@ void TolvekSDK::applyCustomAdCloseCompletionHandler(const std::optional<std::str
                 if (completion) completion(ad, nullptr);
             });
     };
-    if (!TolvekSDKUtilInner::getReviewStatus()) {
+    if (!TolvekSDKServerCenter::defaultCenter()->fetchReviewStatus()) {
         apply();
         return;
     }
-    core::Log::info("review = " + std::to_string(TolvekSDKUtilInner::getReviewStatus() ? 1 : 0) +
-                    ",审核中，自售广告不展示");
+    core::Log::info(
+        "review = " + std::to_string(TolvekSDKServerCenter::defaultCenter()->fetchReviewStatus() ? 1 : 0) +
+        ",审核中，自售广告不展示");
     core::NotificationCenter::defaultCenter().addObserver(
         TolvekSDKReviewSwitchNotification, core::Queue::main(), [apply](const core::Notification& n) {
             if (n.userInfo.is_object() && !reviewOn(n)) apply();

@@ -1,5 +1,4 @@
 #include "TolvekSDK/TolvekSDKUtilInner.h"
-#include "TolvekSDK/TolvekSDKServerCenter.h"
 #include "TolvekSDK/TolvekSDKUtil.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Http.h"
@@ -211,10 +210,6 @@ std::string TolvekSDKUtilInner::jumpURLText(const std::string& url) {
     if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 || url.find("://") != std::string::npos)
         return url;
     return "http://" + url;
-}
-
-bool TolvekSDKUtilInner::getReviewStatus() {
-    return TolvekSDKServerCenter::defaultCenter()->fetchReviewStatus();
 }
 
 std::optional<core::HttpRequest> TolvekSDKUtilInner::getSDKRequestByTypeWithObj(int type, const json& obj) {

@@ -61,8 +61,6 @@ class TolvekSDKUtilInner {
     static ui::Size getScreenSizeForOriented(int orientation);
     // A jump URL as opened: unchanged when it has a scheme ("://"), else "http://" in front.
     static std::string jumpURLText(const std::string& url);
-    // The server centre's review state (creates the centre when needed).
-    static bool getReviewStatus();
     // A transport failure in words that name no server (the transport's own
     // text carries the host and port).
     static std::string transportFailureText(core::HttpError error);

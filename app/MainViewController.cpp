@@ -297,7 +297,7 @@ void MainViewController::beforeRecord() {
         auto s = weak.lock();
         if (s && !s->recordURL_.empty()) s->uploadRecordURL_ = output;
     };
-    callbacks.listenRecord = [weak](const std::string& output) {
+    callbacks.previewReady = [weak](const std::string& output) {
         if (auto s = weak.lock()) s->listenRecord(output);
     };
     callbacks.transformFailed = [weak] {
