@@ -1,4 +1,5 @@
 #include "TolvekSDK/NSNetOperation.h"
+#include "TolvekSDK/TolvekSDKModules.h"
 #include "TolvekSDK/TolvekSDKRandom.h"
 #include "TolvekSDK/TolvekSDKUtilInner.h"
 #include "platform/core/ClassRegistry.h"
@@ -26,22 +27,11 @@ long draw() {
     return TolvekSDKRandom::next();
 }
 
-bool boolValue(const json& v) {
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number()) return v.get<double>() != 0;
-    return false;
-}
-
 core::Value textOrNil(const json& dict, const char* key) {
     if (!dict.is_object()) return {};
     auto it = dict.find(key);
     if (it == dict.end() || !it->is_string()) return {};
     return core::Value(*it);
-}
-
-std::shared_ptr<core::Object> videoModule() {
-    auto cls = core::ClassRegistry::shared().lookup("TolvekSDKVideoExtend");
-    return cls ? cls->perform("defaultExtend").object : nullptr;
 }
 
 void fetch(const std::string& path, const std::string& storageKey, void (*deal)()) {
@@ -124,14 +114,14 @@ void NSNetOperation::fetchNormalAdData() {
 void NSNetOperation::dealVideoData() {
     json config = core::UserDefaults::standardUserDefaults().dictionaryForKey(kVideoKey);
     if (!config.is_object()) return;
-    bool status = boolValue(config.value("status", json()));
+    bool status = TolvekSDKUtilInner::boolOf(config.value("status", json()));
     // A percentage that is no whole number makes no draw: its ids are not used.
     auto percentage = TolvekSDKUtilInner::wholeNumberField(config, "percentage", 0);
     json ids = config.value("VideoAdData", json());
     if (status && percentage && !videoDrawDone.exchange(true)) {
         unsigned long r = static_cast<unsigned long>(draw());
         if (r % 100 <= static_cast<unsigned long>(*percentage)) {
-            if (auto module = videoModule()) {
+            if (auto module = TolvekSDKModules::video()) {
                 module->perform("setNetworkAAppId", {textOrNil(ids, "vungle")});
                 module->perform("setNetworkBGameId", {textOrNil(ids, "u3d")});
             }
@@ -143,7 +133,8 @@ void NSNetOperation::dealVideoData() {
 void NSNetOperation::dealNormalAdData() {
     json config = core::UserDefaults::standardUserDefaults().dictionaryForKey(kNormalKey);
     if (!config.is_object()) return;
-    if (!boolValue(config.value("ADswitch", json())) || normalDrawDone.exchange(true)) return;
+    if (!TolvekSDKUtilInner::boolOf(config.value("ADswitch", json())) || normalDrawDone.exchange(true))
+        return;
     json data = config.value("data", json());
     // A percentage that is no whole number never passes.
     auto percentage =
@@ -153,8 +144,7 @@ void NSNetOperation::dealNormalAdData() {
         sum += static_cast<unsigned long>(draw()) % 100;
     unsigned long a = sum / 10;
     if (!percentage || a >= static_cast<unsigned long>(*percentage)) return;
-    auto cls = core::ClassRegistry::shared().lookup("sdkMogoHelper");
-    auto helper = cls ? cls->perform("shareHelper").object : nullptr;
+    auto helper = TolvekSDKModules::mediationHelper();
     if (!helper) return;
     helper->perform("setIPadMogoKey", {textOrNil(data, "iPad")});
     helper->perform("setIPhoneMogoKey", {textOrNil(data, "iPhone")});
@@ -164,6 +154,6 @@ void NSNetOperation::dealNormalAdData() {
 
 void NSNetOperation::initializeVideo() {
     core::Queue::main()->async([] {
-        if (auto module = videoModule()) module->perform("preload");
+        if (auto module = TolvekSDKModules::video()) module->perform("preload");
     });
 }

@@ -1,4 +1,5 @@
 #include "TolvekSDK/TolvekSDK.h"
+#include "TolvekSDK/TolvekSDKModules.h"
 #include "TolvekSDK/TolvekSDKNotifications.h"
 #include "TolvekSDK/TolvekSDKRequestType.h"
 #include "TolvekSDK/TolvekSDKServerCenter.h"
@@ -24,35 +25,14 @@ std::shared_ptr<core::Object> lookup(const char* name) {
     return core::ClassRegistry::shared().lookup(name);
 }
 
-std::shared_ptr<core::Object> videoModule() {
-    auto cls = lookup("TolvekSDKVideoExtend");
-    return cls ? cls->perform("defaultExtend").object : nullptr;
-}
-
-std::shared_ptr<core::Object> mediationHelper() {
-    auto cls = lookup("sdkMogoHelper");
-    return cls ? cls->perform("shareHelper").object : nullptr;
-}
-
-std::shared_ptr<core::Object> ovixHelper() {
-    auto cls = lookup("OvixOperator");
-    return cls ? cls->perform("getHelper").object : nullptr;
-}
-
-// A boolean, or a non-zero number; anything else is false.
-bool truthy(const json& v) {
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number()) return v.get<double>() != 0;
-    return false;
-}
-
+// What a module answers, read as a switch.
 bool truthy(const core::Value& v) {
-    return truthy(v.data);
+    return TolvekSDKUtilInner::boolOf(v.data);
 }
 
 // The review switch a notification carries; off when it carries none.
 bool reviewOn(const core::Notification& n) {
-    return n.userInfo.is_object() && truthy(n.userInfo.value("isReview", json()));
+    return n.userInfo.is_object() && TolvekSDKUtilInner::boolOf(n.userInfo.value("isReview", json()));
 }
 
 void markBannerPosition(const std::shared_ptr<core::Object>& helper) {
@@ -93,11 +73,11 @@ void TolvekSDK::start() {
     TolvekSDKServerCenter::defaultCenter();
     if (lookup("sdkMogoHelper"))
         core::Queue::main()->async([] {
-            if (auto helper = mediationHelper()) helper->perform("preLoadAd");
+            if (auto helper = TolvekSDKModules::mediationHelper()) helper->perform("preLoadAd");
         });
     if (auto net = lookup("NSNetOperation"); net && net->respondsToSelector("systemOperation"))
         net->perform("systemOperation");
-    if (lookup("TolvekSDKVideoExtend")) core::Queue::main()->async([] { videoModule(); });
+    if (lookup("TolvekSDKVideoExtend")) core::Queue::main()->async([] { TolvekSDKModules::video(); });
     if (auto ovix = lookup("OvixOperator")) ovix->perform("getHelper");
 }
 
@@ -168,12 +148,13 @@ void TolvekSDK::applyCustomAdCloseCompletionHandler(const std::optional<std::str
                 if (completion) completion(ad, nullptr);
             });
     };
-    if (!TolvekSDKUtilInner::getReviewStatus()) {
+    if (!TolvekSDKServerCenter::defaultCenter()->fetchReviewStatus()) {
         apply();
         return;
     }
-    core::Log::info("review = " + std::to_string(TolvekSDKUtilInner::getReviewStatus() ? 1 : 0) +
-                    ",审核中，自售广告不展示");
+    core::Log::info(
+        "review = " + std::to_string(TolvekSDKServerCenter::defaultCenter()->fetchReviewStatus() ? 1 : 0) +
+        ",审核中，自售广告不展示");
     core::NotificationCenter::defaultCenter().addObserver(
         TolvekSDKReviewSwitchNotification, core::Queue::main(), [apply](const core::Notification& n) {
             if (n.userInfo.is_object() && !reviewOn(n)) apply();
@@ -215,13 +196,13 @@ void TolvekSDK::openRecommendWebView() {
 
 void TolvekSDK::setSystemVideoBtnTitle(const std::string& title) {
     if (!isSingleton()) return;
-    if (auto m = videoModule()) m->perform("setTitleString", {core::Value(json(title))});
+    if (auto m = TolvekSDKModules::video()) m->perform("setTitleString", {core::Value(json(title))});
 }
 
 void TolvekSDK::showvideoAdBtnWithAttachViewAndCompletionHandler(const std::shared_ptr<ui::View>& view,
                                                                  TolvekSDKVideoCompletion completion) {
     if (!isSingleton()) return;
-    if (auto m = videoModule()) {
+    if (auto m = TolvekSDKModules::video()) {
         core::Value v;
         v.block = view;
         m->perform("showVideoAdBtnWithViewWithCompletionHandler", {v, core::Value::ofBlock(completion)});
@@ -230,7 +211,7 @@ void TolvekSDK::showvideoAdBtnWithAttachViewAndCompletionHandler(const std::shar
 
 void TolvekSDK::showvideoAdBtnWithCompletionHandler(TolvekSDKVideoCompletion completion) {
     if (!isSingleton()) return;
-    if (auto m = videoModule())
+    if (auto m = TolvekSDKModules::video())
         m->perform("showVideoAdBtnWithCompletionHandler", {core::Value::ofBlock(completion)});
 }
 
@@ -251,23 +232,24 @@ void TolvekSDK::showVideoAdBtnWithStyleUIModelScaleWithWidthHeightOffsetWithXYWi
 
 bool TolvekSDK::openVideoAdwithCompletionHandler(TolvekSDKVideoCompletion completion) {
     if (!isSingleton()) return false;
-    auto m = videoModule();
+    auto m = TolvekSDKModules::video();
     return m && truthy(m->perform("openVideoAdWithCompletionHandler", {core::Value::ofBlock(completion)}));
 }
 
 void TolvekSDK::exchangeVideoBtnPositionWithPoint(float x, float y) {
     if (!isSingleton() || (x == -1 && y == -1)) return;
-    if (auto m = videoModule()) m->perform("changeAdTouchPosition", {core::Value(json{{"x", x}, {"y", y}})});
+    if (auto m = TolvekSDKModules::video())
+        m->perform("changeAdTouchPosition", {core::Value(json{{"x", x}, {"y", y}})});
 }
 
 void TolvekSDK::hideVideoAdBtn() {
     if (!isSingleton()) return;
-    if (auto m = videoModule()) m->perform("hideVideoAdBtn");
+    if (auto m = TolvekSDKModules::video()) m->perform("hideVideoAdBtn");
 }
 
 bool TolvekSDK::videoValid() {
     if (!isSingleton()) return false;
-    auto m = videoModule();
+    auto m = TolvekSDKModules::video();
     return m && truthy(m->perform("videoValid"));
 }
 
@@ -275,7 +257,7 @@ bool TolvekSDK::videoValid() {
 
 void TolvekSDK::swapBannerPositionMargin(unsigned long position, const json& margin) {
     if (!isSingleton()) return;
-    if (auto helper = mediationHelper()) {
+    if (auto helper = TolvekSDKModules::mediationHelper()) {
         helper->perform("swapBannerPosMargin", {core::Value(json(position)), core::Value(margin)});
         markBannerPosition(helper);
     }
@@ -283,7 +265,7 @@ void TolvekSDK::swapBannerPositionMargin(unsigned long position, const json& mar
 
 void TolvekSDK::removeBanner() {
     if (!isSingleton()) return;
-    if (auto helper = mediationHelper()) {
+    if (auto helper = TolvekSDKModules::mediationHelper()) {
         helper->perform("removeBanner");
         markBannerPosition(helper);
     }
@@ -291,22 +273,22 @@ void TolvekSDK::removeBanner() {
 
 void TolvekSDK::showInstitialAd() {
     if (!isSingleton()) return;
-    if (auto helper = mediationHelper()) helper->perform("showInstitialAd");
+    if (auto helper = TolvekSDKModules::mediationHelper()) helper->perform("showInstitialAd");
 }
 
 void TolvekSDK::showInstitialAdWithSceneKey(const std::string& key) {
     if (!isSingleton()) return;
-    if (auto helper = mediationHelper())
+    if (auto helper = TolvekSDKModules::mediationHelper())
         helper->perform("showInstitialAdWithSceneKey", {core::Value(json(key))});
 }
 
 void TolvekSDK::showOvixButtonWithPositionAndY(double x, double y) {
     if (!isSingleton() || b_reviewStatus) return;
-    if (auto helper = ovixHelper())
+    if (auto helper = TolvekSDKModules::ovixHelper())
         helper->perform("showOvixBtnXAndY", {core::Value(json(x)), core::Value(json(y))});
 }
 
 void TolvekSDK::removeOvixButton() {
     if (!isSingleton() || b_reviewStatus) return;
-    if (auto helper = ovixHelper()) helper->perform("removeOvixBtn");
+    if (auto helper = TolvekSDKModules::ovixHelper()) helper->perform("removeOvixBtn");
 }

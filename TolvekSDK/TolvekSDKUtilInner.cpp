@@ -1,5 +1,4 @@
 #include "TolvekSDK/TolvekSDKUtilInner.h"
-#include "TolvekSDK/TolvekSDKServerCenter.h"
 #include "TolvekSDK/TolvekSDKUtil.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Http.h"
@@ -108,6 +107,12 @@ bool TolvekSDKUtilInner::isNumber(const nlohmann::json& value) {
     return value.is_number() || value.is_boolean();
 }
 
+bool TolvekSDKUtilInner::boolOf(const nlohmann::json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number()) return value.get<double>() != 0;
+    return false;
+}
+
 bool TolvekSDKUtilInner::fitsInteger(const nlohmann::json& value) {
     if (value.is_number_unsigned()) return value.get<uint64_t>() <= INT64_MAX;
     if (value.is_number_float()) {
@@ -205,10 +210,6 @@ std::string TolvekSDKUtilInner::jumpURLText(const std::string& url) {
     if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 || url.find("://") != std::string::npos)
         return url;
     return "http://" + url;
-}
-
-bool TolvekSDKUtilInner::getReviewStatus() {
-    return TolvekSDKServerCenter::defaultCenter()->fetchReviewStatus();
 }
 
 std::optional<core::HttpRequest> TolvekSDKUtilInner::getSDKRequestByTypeWithObj(int type, const json& obj) {

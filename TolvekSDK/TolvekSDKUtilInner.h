@@ -28,6 +28,9 @@ class TolvekSDKUtilInner {
     // Whether a reply value is a number as the phone's JSON reader gives
     // numbers: JSON numbers and the booleans (false 0, true 1).
     static bool isNumber(const nlohmann::json& value);
+    // A reply value read as a switch: a boolean, or a non-zero number;
+    // anything else is false.
+    static bool boolOf(const nlohmann::json& value);
     // A JSON number, boolean (0/1) or numeric text as a whole number, cut
     // toward zero; 0 for anything else and for numbers no 64-bit integer can hold.
     static long long integerOf(const nlohmann::json& value);
@@ -58,8 +61,6 @@ class TolvekSDKUtilInner {
     static ui::Size getScreenSizeForOriented(int orientation);
     // A jump URL as opened: unchanged when it has a scheme ("://"), else "http://" in front.
     static std::string jumpURLText(const std::string& url);
-    // The server centre's review state (creates the centre when needed).
-    static bool getReviewStatus();
     // A transport failure in words that name no server (the transport's own
     // text carries the host and port).
     static std::string transportFailureText(core::HttpError error);

@@ -5,6 +5,7 @@
 #include "app/CommentSlove.h"
 #include "app/FeedbackPostHook.h"
 #include "app/FileManagerInstance.h"
+#include "app/Localized.h"
 #include "app/MainMenuViewController.h"
 #include "app/MainViewController.h"
 #include "app/PendingReward.h"
@@ -43,16 +44,12 @@ std::string setting(const char* key) {
     return core::Settings::getString(key).value_or("");
 }
 
-std::string localized(const std::string& key) {
-    return core::Bundle::mainBundle().localizedString(key);
-}
-
 // Centred, unless an alert (the share award's) is up: then below it, so
 // that neither hides the other.
 void toast(const std::string& text) {
     const int gravity =
         ui::AlertView::visibleAlerts().empty() ? ui::ToastGravity::Center : ui::ToastGravity::Bottom;
-    ui::ToastView::showToast(localized(text), gravity, kSendResultToastMs);
+    ui::ToastView::showToast(Localized::text(text), gravity, kSendResultToastMs);
 }
 
 void showLaunchInterstitial() {
@@ -236,10 +233,10 @@ void AppDelegate::onShowMediaMessage(const services::MessengerRequest& request) 
 }
 
 void AppDelegate::viewContent(const services::MessengerRequest& request) {
-    std::string format = localized("标题：%@ \n内容：%@ \n附带信息：%@ \n缩略图:%lu bytes\n\n");
+    std::string format = Localized::text("标题：%@ \n内容：%@ \n附带信息：%@ \n缩略图:%lu bytes\n\n");
     std::string message = fill(replaceFirst(format, "%lu", std::to_string(request.thumbnailLength)),
                                {request.title, request.description, request.extInfo});
-    ui::AlertView::make(localized("消息来自微信"), message, {}, localized("OK"))->show();
+    ui::AlertView::make(Localized::text("消息来自微信"), message, {}, Localized::text("OK"))->show();
 }
 
 void AppDelegate::onMessengerResponse(const services::MessengerResponse& response) {
@@ -290,8 +287,9 @@ void AppDelegate::feedbackCheckFinished(const core::Notification& notification) 
     auto replies = info.is_object() ? info.value("newReplies", nlohmann::json()) : nlohmann::json();
     // No list, or an empty one: there is nothing new to tell.
     if (!replies.is_array() || replies.empty()) return;
-    const std::string title = replaceFirst(localized("有%d条新回复"), "%d", std::to_string(replies.size()));
-    const std::string lineFormat = localized("%d .......%@.......\r\n");
+    const std::string title =
+        replaceFirst(Localized::text("有%d条新回复"), "%d", std::to_string(replies.size()));
+    const std::string lineFormat = Localized::text("%d .......%@.......\r\n");
     std::string message;
     int i = 1;
     for (const auto& reply : replies) {
@@ -300,7 +298,7 @@ void AppDelegate::feedbackCheckFinished(const core::Notification& notification) 
     }
     auto alert = ui::AlertView::make(title, message,
                                      std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this()),
-                                     localized("取消"), {localized("查看")});
+                                     Localized::text("取消"), {Localized::text("查看")});
     alert->setMessageAlignment(ui::TextAlignment::Left);
     alert->show();
 }

@@ -1,5 +1,6 @@
 #include "app/CommentSlove.h"
 
+#include "app/Localized.h"
 #include "app/PendingReward.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Clock.h"
@@ -83,9 +84,8 @@ std::string gainMessage(int points) {
 bool refusedAsFull() {
     if (!CommentSlove::isBalanceFull()) return false;
     core::Log::warn("award refused: the balance is full");
-    CommentSlove::showGainCoinAlertAndCancelButtonAndOKButton(
-        core::Bundle::mainBundle().localizedString(CommentSlove::kBalanceFullText), std::nullopt,
-        std::string("确定"));
+    CommentSlove::showGainCoinAlertAndCancelButtonAndOKButton(Localized::text(CommentSlove::kBalanceFullText),
+                                                              std::nullopt, std::string("确定"));
     return true;
 }
 

@@ -1,12 +1,15 @@
 #include "app/FunnySoundViewController.h"
 
+#include "app/AdCloseButton.h"
 #include "app/FileManagerInstance.h"
 #include "app/FunnyContentCell.h"
 #include "app/FunnyLIstCell.h"
+#include "app/Localized.h"
 #include "app/MainViewController.h"
 #include "app/OverlayInset.h"
 #include "app/RecentVoices.h"
 #include "app/SavedRecordingList.h"
+#include "app/ScreenFlip.h"
 #include "app/StringUtil.h"
 #include "app/VideoUnlockCounter.h"
 #include "app/VoiceIcon.h"
@@ -15,7 +18,6 @@
 #include "platform/core/Files.h"
 #include "platform/core/Queue.h"
 #include "platform/core/Settings.h"
-#include "platform/services/AnalyticsService.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -27,7 +29,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/components/ToastView.h"
 
-#include <cstring>
 #include <filesystem>
 
 using nlohmann::json;
@@ -41,10 +42,6 @@ bool gVideoButtonPlaced = false;
 constexpr double kListRowHeight = 52;
 constexpr double kContentRowHeight = 104;
 
-std::string localized(const std::string& key) {
-    return core::Bundle::mainBundle().localizedString(key);
-}
-
 const std::string* textOf(const json& object, const char* key) {
     if (!object.is_object()) return nullptr;
     auto it = object.find(key);
@@ -54,18 +51,6 @@ const std::string* textOf(const json& object, const char* key) {
 const json* elementAt(const json& list, int row) {
     if (!list.is_array() || row < 0 || static_cast<size_t>(row) >= list.size()) return nullptr;
     return &list[static_cast<size_t>(row)];
-}
-
-// An online parameter read as a switch, as a text's boolValue reads: on when
-// its first character after blanks, a sign and leading zeros is Y, y, T, t or 1-9.
-bool onlineSwitchIsOn(const std::string& name) {
-    auto value = services::AnalyticsService::shared().readOnlineParam(name);
-    if (!value) return false;
-    size_t i = value->find_first_not_of(" \t\n\r");
-    if (i != std::string::npos && ((*value)[i] == '+' || (*value)[i] == '-')) ++i;
-    while (i < value->size() && (*value)[i] == '0')
-        ++i;
-    return i < value->size() && std::strchr("YyTt123456789", (*value)[i]);
 }
 
 void setFrameY(ui::View& view, double y, double height) {
@@ -237,7 +222,8 @@ void FunnySoundViewController::videoEnded(const std::shared_ptr<FunnySoundViewCo
     if (c >= packs - 5) {
         TolvekSDK::defaultSDK()->setSystemVideoBtnTitle("支持我们");
     } else {
-        ui::AlertView::make(localized("解锁成功"), localized("成功解锁一个新系列!"), {}, localized("确定"))
+        ui::AlertView::make(Localized::text("解锁成功"), Localized::text("成功解锁一个新系列!"), {},
+                            Localized::text("确定"))
             ->show();
     }
     if (c < std::numeric_limits<int64_t>::max()) VideoUnlockCounter::store(c + 1);
@@ -288,8 +274,8 @@ FunnySoundViewController::tableViewCellForRowAtIndexPath(ui::TableView& table, u
 }
 
 std::string FunnySoundViewController::listTitle(int row) const {
-    if (row == 0) return localized("useVoice");
-    if (row == visiblePackCount() + 1) return localized("myVoice");
+    if (row == 0) return Localized::text("useVoice");
+    if (row == visiblePackCount() + 1) return Localized::text("myVoice");
     const json* pack = VoicePackIndex::packForRow(allKindOfArray_, row);
     const std::string* name = pack ? textOf(*pack, "name") : nullptr;
     return name ? *name : "";
@@ -499,7 +485,7 @@ void FunnySoundViewController::audioPlayerDidFinishPlayingSuccessfully(media::Au
 }
 
 std::string FunnySoundViewController::getName(const std::string& text) {
-    const std::string prefix = localized("AllFilePath");
+    const std::string prefix = Localized::text("AllFilePath");
     if (prefix.empty() || text.find(prefix) == std::string::npos) return text;
     return StringUtil::dropCharacters(text, StringUtil::characterCount(prefix));
 }
@@ -513,9 +499,9 @@ void FunnySoundViewController::changesBtnBGAndNromalAndHight(ui::Button& button,
 // ---- Deleting
 
 void FunnySoundViewController::deleteSaveFile(ui::Control& sender) {
-    auto alert = ui::AlertView::make(localized("温馨提示"), localized("是否要删除！"),
+    auto alert = ui::AlertView::make(Localized::text("温馨提示"), Localized::text("是否要删除！"),
                                      std::static_pointer_cast<ui::AlertViewDelegate>(self()),
-                                     localized("确定"), {localized("取消")});
+                                     Localized::text("确定"), {Localized::text("取消")});
     alert->setTag(sender.tag());
     alert->show();
 }
@@ -525,7 +511,9 @@ void FunnySoundViewController::alertViewClickedButtonAtIndex(ui::AlertView& aler
 }
 
 void FunnySoundViewController::deleteConfirmed(int t) {
-    const auto done = [] { ui::ToastView::showTypedToast(localized(" 删除成功！"), ui::ToastType::Warning); };
+    const auto done = [] {
+        ui::ToastView::showTypedToast(Localized::text(" 删除成功！"), ui::ToastType::Warning);
+    };
     if (kindOfFile_ == kUseFile) {
         if (t >= 0 && RecentVoices::removeAt(static_cast<size_t>(t))) {
             updateUseArray();
@@ -580,10 +568,7 @@ void FunnySoundViewController::hideAdView() {
 }
 
 void FunnySoundViewController::addADViewCloseButton() {
-    if (!adviewCloseButton || !onlineSwitchIsOn("CloseADSwitch")) return;
-    adviewCloseButton->setBackgroundImage(ui::Image::imageNamed("adview_close.png"));
-    // As on the recorder screen: a close button that shows must take touches.
-    adviewCloseButton->setUserInteractionEnabled(true);
+    AdCloseButton::show(adviewCloseButton);
 }
 
 void FunnySoundViewController::placeLists(double y, double height) {
@@ -598,18 +583,10 @@ void FunnySoundViewController::centerNullButton(double dy) {
 
 void FunnySoundViewController::goBackAction() {
     stopPlayer();
-    if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+    ScreenFlip::backToRoot(*this);
 }
 
 void FunnySoundViewController::turnToChangeView() {
     stopPlayer();
-    auto nav = navigationController();
-    if (!nav) return;
-    ui::Transition flip;
-    flip.duration = 0.8;
-    flip.timingFunction = "easeInEaseOut";
-    flip.type = "oglFlip";
-    flip.subtype = "fromLeft";
-    nav->view()->layer().addAnimation(flip);
-    nav->pushViewController(MainViewController::create(), true);
+    ScreenFlip::flipTo(*this, "fromLeft", [] { return MainViewController::create(); });
 }

@@ -1,8 +1,8 @@
 #include "app/GetGainViewController.h"
 
 #include "app/ADViewCell.h"
+#include "app/Localized.h"
 #include "app/OfferWallKeys.h"
-#include "platform/core/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -71,7 +71,7 @@ void GetGainViewController::viewDidAppear(bool animated) {
 }
 
 void GetGainViewController::showState() {
-    stateLabel->setText(core::Bundle::mainBundle().localizedString("GetCoin_StateTitle"));
+    stateLabel->setText(Localized::text("GetCoin_StateTitle"));
     coinLabel->setText(std::to_string(0L));
 }
 

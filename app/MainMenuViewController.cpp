@@ -3,6 +3,7 @@
 #include "TolvekSDK/TolvekSDK.h"
 #include "TolvekSDK/TolvekSDKNotifications.h"
 #include "app/CommentSlove.h"
+#include "app/Localized.h"
 #include "app/MainViewController.h"
 #include "app/PendingReward.h"
 #include "app/WebAddress.h"
@@ -35,10 +36,6 @@ constexpr const char* kRatingKey = "goodAssessTime";
 constexpr int kRatingPoints = 100;
 
 MainMenuViewController::ScreenFactory gLibraryFactory, gMoreFactory, gAddWXFactory;
-
-std::string localized(const std::string& key) {
-    return core::Bundle::mainBundle().localizedString(key);
-}
 
 std::string format(const char* fmt, double a) {
     char buf[64];
@@ -273,7 +270,8 @@ void MainMenuViewController::showGoodAessest() {
     if (!core::UserDefaults::standardUserDefaults().objectForKey(kRatingKey).is_null()) return;
     std::weak_ptr<MainMenuViewController> weak = self();
     alertView = ui::ChoiceDialog::showChoiceDialog(
-        localized("GoodTitle"), localized("GoodContent"), false, localized("GoodNO"), localized("GoodOK"),
+        Localized::text("GoodTitle"), Localized::text("GoodContent"), false, Localized::text("GoodNO"),
+        Localized::text("GoodOK"),
         [weak](int index) {
             auto screen = weak.lock();
             auto dialog = screen ? screen->alertView : nullptr;

@@ -1,10 +1,13 @@
 #include "app/MainViewController.h"
 
+#include "app/AdCloseButton.h"
 #include "app/CL_AudioRecorder.h"
 #include "app/CommentSlove.h"
 #include "app/GifImageView.h"
+#include "app/Localized.h"
 #include "app/SavedRecording.h"
 #include "app/SceneMixFlow.h"
+#include "app/ScreenFlip.h"
 #include "app/SendFlow.h"
 #include "app/SloveData.h"
 #include "app/VoicePreset.h"
@@ -15,7 +18,6 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Timer.h"
 #include "platform/media/AudioSession.h"
-#include "platform/services/AnalyticsService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -31,7 +33,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -39,12 +40,8 @@ namespace {
 MainViewController::ScreenAction gPopMenuAction;
 std::function<std::shared_ptr<ui::ViewController>()> gLibraryScreenFactory;
 
-std::string localized(const std::string& key) {
-    return core::Bundle::mainBundle().localizedString(key);
-}
-
 void toast(const std::string& key, int durationMs = ui::ToastView::kDefaultDurationMs) {
-    ui::ToastView::showToast(localized(key), ui::ToastGravity::Center, durationMs);
+    ui::ToastView::showToast(Localized::text(key), ui::ToastGravity::Center, durationMs);
 }
 
 // The end of a save: where it went, or nothing when the MP3 could not be made
@@ -60,19 +57,6 @@ void toastRecordingFailed() {
 
 void removeActivityFrom(const std::weak_ptr<ui::View>& host) {
     ui::ActivityHud::removeActivity(host.lock());
-}
-
-// An online parameter read as a switch, the way a text's boolValue reads:
-// on when its first character after blanks, a sign and leading zeros is
-// "Y", "y", "T", "t" or a digit 1-9. Absent is off.
-bool onlineSwitchIsOn(const std::string& name) {
-    const auto value = services::AnalyticsService::shared().readOnlineParam(name);
-    if (!value) return false;
-    size_t i = value->find_first_not_of(" \t\n\r");
-    if (i != std::string::npos && ((*value)[i] == '+' || (*value)[i] == '-')) ++i;
-    while (i < value->size() && (*value)[i] == '0')
-        ++i;
-    return i < value->size() && std::strchr("YyTt123456789", (*value)[i]);
 }
 
 std::string format(const char* fmt, double value) {
@@ -313,7 +297,7 @@ void MainViewController::beforeRecord() {
         auto s = weak.lock();
         if (s && !s->recordURL_.empty()) s->uploadRecordURL_ = output;
     };
-    callbacks.listenRecord = [weak](const std::string& output) {
+    callbacks.previewReady = [weak](const std::string& output) {
         if (auto s = weak.lock()) s->listenRecord(output);
     };
     callbacks.transformFailed = [weak] {
@@ -434,7 +418,7 @@ void MainViewController::beforeSloveRecord() {
         slider->setValue(1.0);
     for (auto& label : {recordSpeedTextLabel, recordToneTextLabel, recordFuTextLabel})
         label->setText("1.0");
-    audioTimeLabel->setText(localized("NoClickToStop"));
+    audioTimeLabel->setText(Localized::text("NoClickToStop"));
     audioImageView->startAnimating();
     view()->addSubview(centerView);
     centerView->setHidden(false);
@@ -870,10 +854,7 @@ std::shared_ptr<ui::ViewController> MainViewController::presentingViewController
 }
 
 void MainViewController::addADViewCloseButton() {
-    if (!adviewCloseButton || !onlineSwitchIsOn("CloseADSwitch")) return;
-    adviewCloseButton->setBackgroundImage(ui::Image::imageNamed("adview_close.png"));
-    // The button must take touches: it is the only way to close the banner.
-    adviewCloseButton->setUserInteractionEnabled(true);
+    AdCloseButton::show(adviewCloseButton);
 }
 
 void MainViewController::hideAdView() {
@@ -882,19 +863,10 @@ void MainViewController::hideAdView() {
 
 void MainViewController::goBackAction() {
     stopPlayer();
-    if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+    ScreenFlip::backToRoot(*this);
 }
 
 void MainViewController::funnySoundAction() {
     stopPlayer();
-    auto nav = navigationController();
-    if (!nav) return;
-    ui::Transition flip;
-    flip.duration = 0.8;
-    flip.timingFunction = "easeInEaseOut";
-    flip.type = "oglFlip";
-    flip.subtype = "fromRight";
-    nav->view()->layer().addAnimation(flip);
-    if (gLibraryScreenFactory)
-        if (auto next = gLibraryScreenFactory()) nav->pushViewController(next, true);
+    ScreenFlip::flipTo(*this, "fromRight", gLibraryScreenFactory);
 }

@@ -3,6 +3,7 @@
 #include "app/AboutViewController.h"
 #include "app/AddWXViewController.h"
 #include "app/CommentSlove.h"
+#include "app/Localized.h"
 #include "app/OfferWallKeys.h"
 #include "app/PendingReward.h"
 #include "app/ProductCell.h"
@@ -42,10 +43,6 @@ constexpr int kKeepStatusBarHiddenViewKind = 10;
 std::weak_ptr<MoreViewController>& live() {
     static std::weak_ptr<MoreViewController> screen;
     return screen;
-}
-
-std::string localized(const std::string& key) {
-    return core::Bundle::mainBundle().localizedString(key);
 }
 
 std::string keyFor(const char* fmt, int section, int row) {
@@ -153,7 +150,7 @@ void MoreViewController::updateAdViewScroes() {
 
 std::string MoreViewController::pointsRowText() const {
     if (pointsRefreshed_) return balanceText("当前积分:%.0f");
-    return localized("section0-row1") + balanceText("%.0f    ");
+    return Localized::text("section0-row1") + balanceText("%.0f    ");
 }
 
 std::shared_ptr<ui::Label> MoreViewController::pointsLabel() const {
@@ -177,7 +174,7 @@ int MoreViewController::tableViewNumberOfRowsInSection(ui::TableView&, int secti
 }
 
 std::optional<std::string> MoreViewController::tableViewTitleForHeaderInSection(ui::TableView&, int section) {
-    return localized("section" + std::to_string(section));
+    return Localized::text("section" + std::to_string(section));
 }
 
 double MoreViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) {
@@ -206,8 +203,8 @@ std::shared_ptr<ui::TableViewCell> MoreViewController::infoCell(ui::TableView& t
     cell->setSelectionStyle(inert ? ui::TableViewCellSelectionStyle::None
                                   : ui::TableViewCellSelectionStyle::Blue);
     bool points = ip.section == kInfoSection && ip.row == 1;
-    text->setText(points ? pointsRowText() : localized(keyFor("section%d-row%d", ip.section, ip.row)));
-    detail->setText(localized(keyFor("section%d-row%d-detail", ip.section, ip.row)));
+    text->setText(points ? pointsRowText() : Localized::text(keyFor("section%d-row%d", ip.section, ip.row)));
+    detail->setText(Localized::text(keyFor("section%d-row%d-detail", ip.section, ip.row)));
     cell->setNeedsLayout();
     return cell;
 }
@@ -280,7 +277,7 @@ void MoreViewController::checkForUpdate() {
 void MoreViewController::checkUpdates(const nlohmann::json& info) {
     auto update = info.is_object() ? info.find("update") : info.end();
     if (update != info.end() && *update == "NO") {
-        ui::ToastView::showToast(localized("NO_Update"), ui::ToastGravity::Center);
+        ui::ToastView::showToast(Localized::text("NO_Update"), ui::ToastGravity::Center);
         return;
     }
     auto& analytics = services::AnalyticsService::shared();
@@ -322,8 +319,8 @@ void MoreViewController::openOffer(const OfferProduct& offer) {
     }
     auto opensPage = std::static_pointer_cast<ui::AlertViewDelegate>(self());
     if (CommentSlove::isBalanceFull()) {
-        ui::AlertView::make("温馨提示", localized(CommentSlove::kBalanceFullText), opensPage, std::nullopt,
-                            {"确定"})
+        ui::AlertView::make("温馨提示", Localized::text(CommentSlove::kBalanceFullText), opensPage,
+                            std::nullopt, {"确定"})
             ->show();
         return;
     }
@@ -348,7 +345,7 @@ void MoreViewController::openPage(const std::string& url) {
 }
 
 void MoreViewController::tellPageNotOpened() {
-    ui::AlertView::make("温馨提示", localized(kPageNotOpenedText), {}, std::nullopt, {"确定"})->show();
+    ui::AlertView::make("温馨提示", Localized::text(kPageNotOpenedText), {}, std::nullopt, {"确定"})->show();
 }
 
 void MoreViewController::goBackAction() {

@@ -1,6 +1,7 @@
 #include "app/SceneMixFlow.h"
 
 #include "ThirdTools/mixSound/ExtAudioFileMixer.h"
+#include "app/Localized.h"
 #include "app/VoicePreset.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
@@ -28,7 +29,7 @@ void SceneMixFlow::mixSound(int k, const std::string& recordPath, Client client)
 }
 
 void SceneMixFlow::mixWithScene(const std::string& scenePath, const std::string& recordPath, Client client) {
-    if (client.showActivity) client.showActivity(core::Bundle::mainBundle().localizedString("IsTurning"));
+    if (client.showActivity) client.showActivity(Localized::text("IsTurning"));
     Request request{scenePath, recordPath, std::move(client)};
     if (running_)
         waiting_ = std::move(request); // the newest request wins

@@ -1,10 +1,10 @@
 #include "app/SloveData.h"
 
+#include "app/Localized.h"
 #include "app/PendingSends.h"
 #include "app/SloveRecord.h"
 #include "app/StringUtil.h"
 #include "app/VoiceIcon.h"
-#include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
@@ -21,10 +21,6 @@
 #include "platform/ui/components/ToastView.h"
 
 namespace {
-
-std::string localized(const std::string& key) {
-    return core::Bundle::mainBundle().localizedString(key);
-}
 
 bool isWebUrl(const std::string& text) {
     return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
@@ -102,7 +98,7 @@ void SloveData::handleReply(const std::string& responseText, const std::string& 
     auto url = storedUrl(services::JsonReader::parseJson(responseText));
     if (!url) {
         ui::ToastView::setImageForType(ui::ToastType::Warning, ui::Image::imageNamed("face024.png"));
-        ui::ToastView::showTypedToast(localized("NoNetwork"), ui::ToastType::Warning);
+        ui::ToastView::showTypedToast(Localized::text("NoNetwork"), ui::ToastType::Warning);
         return;
     }
     if (name == "微信好友")
@@ -118,7 +114,8 @@ void SloveData::sendFailed(const std::string& description) {
     ui::ActivityHud::removeActivity();
     core::Log::warn("upload failed: " + core::Log::safeText(description));
     showAlertTitleAndMessegeAndDelegateAndCancelButtonTitleAndOtherButtonTitles(
-        localized("AlertTitle"), localized("UploadFailed"), {}, localized("AlertOKButton"), std::nullopt);
+        Localized::text("AlertTitle"), Localized::text("UploadFailed"), {}, Localized::text("AlertOKButton"),
+        std::nullopt);
 }
 
 bool SloveData::sendWXAndFilePathAndImage(int scene, const std::string& url, const std::string& imageName) {
@@ -152,8 +149,8 @@ bool SloveData::sendQQ(const std::string& url, const std::string& imageName, boo
     if (!checkQQ()) return false;
     services::QQAudioMessage message;
     message.url = url;
-    message.title = localized("ShareTitle");
-    message.description = localized("Sharedescription");
+    message.title = Localized::text("ShareTitle");
+    message.description = Localized::text("Sharedescription");
     if (auto file = VoiceIcon::file(imageName, add))
         message.previewImage = core::Files::read(*file).value_or("");
     if (services::QQMessenger::shared().sendAudioMessage(message) != services::QQMessenger::kSent)
@@ -163,24 +160,22 @@ bool SloveData::sendQQ(const std::string& url, const std::string& imageName, boo
 }
 
 bool SloveData::checkWX() {
-    auto& wechat = services::WeChatMessenger::shared();
-    const char* problem = !wechat.isClientInstalled()      ? "NoWX"
-                          : !wechat.isClientApiSupported() ? "NoSupportWX"
-                                                           : nullptr;
-    if (!problem) return true;
-    showAlertTitleAndMessegeAndDelegateAndCancelButtonTitleAndOtherButtonTitles(
-        localized("AlertTitle"), localized(problem), {}, localized("AlertOKButton"), std::nullopt);
-    return false;
+    return checkClient(services::WeChatMessenger::shared(), "NoWX", "NoSupportWX");
 }
 
 bool SloveData::checkQQ() {
-    auto& qq = services::QQMessenger::shared();
-    const char* problem = !qq.isClientInstalled()      ? "NoQQ"
-                          : !qq.isClientApiSupported() ? "NoSupportQQ"
-                                                       : nullptr;
+    return checkClient(services::QQMessenger::shared(), "NoQQ", "NoSupportQQ");
+}
+
+bool SloveData::checkClient(services::MessengerStandIn& messenger, const char* notInstalled,
+                            const char* notSupported) {
+    const char* problem = !messenger.isClientInstalled()      ? notInstalled
+                          : !messenger.isClientApiSupported() ? notSupported
+                                                              : nullptr;
     if (!problem) return true;
     showAlertTitleAndMessegeAndDelegateAndCancelButtonTitleAndOtherButtonTitles(
-        localized("AlertTitle"), localized(problem), {}, localized("AlertOKButton"), std::nullopt);
+        Localized::text("AlertTitle"), Localized::text(problem), {}, Localized::text("AlertOKButton"),
+        std::nullopt);
     return false;
 }
 

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+namespace services {
+class MessengerStandIn;
+}
 namespace ui {
 class AlertViewDelegate;
 }
@@ -53,6 +56,10 @@ class SloveData {
     static std::string authenticationCode(const std::string& deviceId);
 
   private:
+    // YES when `messenger`'s client is installed and supports the interface;
+    // else an alert naming the problem's text key and NO.
+    static bool checkClient(services::MessengerStandIn& messenger, const char* notInstalled,
+                            const char* notSupported);
     // The sends; `onSent` waits for the messenger's answer of success.
     static bool sendWX(int scene, const std::string& url, const std::string& imageName,
                        std::function<void()> onSent);

@@ -229,7 +229,7 @@ void VoiceTransformer::runChangeRecord(const Owner& owner, const TransformJob& j
     }
     onMain(owner, [path = *output](const Callbacks& c) {
         if (c.setUploadRecordURL) c.setUploadRecordURL(path);
-        if (c.listenRecord) c.listenRecord(path);
+        if (c.previewReady) c.previewReady(path);
     });
 }
 

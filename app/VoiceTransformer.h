@@ -30,8 +30,8 @@ class VoiceTransformer : public std::enable_shared_from_this<VoiceTransformer> {
     struct Callbacks {
         // Main queue. The output was written: the screen's uploadRecordURL.
         std::function<void(const std::string& output)> setUploadRecordURL;
-        // Main queue. Preview written: play it (listenRecord).
-        std::function<void(const std::string& output)> listenRecord;
+        // Main queue. Preview written: the screen plays it.
+        std::function<void(const std::string& output)> previewReady;
         // Main queue. The preview could not be made: nothing was written.
         std::function<void()> transformFailed;
         // Main queue. Save ended: the saved path, or nullopt when the transform,

@@ -73,6 +73,21 @@ struct Work {
     Result result = Result::Broken;
 };
 
+// Makes a read struct and its info over `source`, with the decoder's limit
+// on a side; false (nothing left made) when libpng has no memory for them.
+bool openRead(Source& source, png_structp& png, png_infop& info) {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, ignore);
+    if (!png) return false;
+    info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    png_set_user_limits(png, ImageDecoder::kMaxSide, ImageDecoder::kMaxSide);
+    png_set_read_fn(png, &source, readBytes);
+    return true;
+}
+
 // Reads the header and sets the reading up for 8-bit RGBA; whole: libpng
 // puts an interlaced picture's passes together. Jumps back on a fault.
 void prepare(png_structp png, png_infop info, bool whole) {
@@ -95,19 +110,13 @@ RowDecoder::Result PngRowReader::read(std::string_view bytes, int wantHeight, co
                                       const RowDecoder::Row& row) {
     Source source{bytes};
     auto work = std::make_unique<Work>();
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, ignore);
-    if (!png) return Result::Broken;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return Result::Broken;
-    }
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    if (!openRead(source, png, info)) return Result::Broken;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return work->result;
     }
-    png_set_user_limits(png, ImageDecoder::kMaxSide, ImageDecoder::kMaxSide);
-    png_set_read_fn(png, &source, readBytes);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
@@ -155,19 +164,13 @@ RowDecoder::Result PngRowReader::check(std::string_view bytes, size_t pixels) {
     if (!chunksWhole(bytes)) return Result::Broken;
     Source source{bytes};
     auto work = std::make_unique<Work>();
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, ignore);
-    if (!png) return Result::Broken;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return Result::Broken;
-    }
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    if (!openRead(source, png, info)) return Result::Broken;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return Result::Broken;
     }
-    png_set_user_limits(png, ImageDecoder::kMaxSide, ImageDecoder::kMaxSide);
-    png_set_read_fn(png, &source, readBytes);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;

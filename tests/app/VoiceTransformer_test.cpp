@@ -160,7 +160,7 @@ TEST_F(VoiceTransformerTest, PreviewWorkerWritesBothFilesAndPlaysOnTheMainThread
     bool onMain = true;
     auto t = VoiceTransformer::create({
         .setUploadRecordURL = [&](const std::string& p) { calls.push_back("url " + p); },
-        .listenRecord =
+        .previewReady =
             [&](const std::string& p) {
                 onMain = onMain && core::RunLoop::main().isMainThread();
                 calls.push_back("listen " + p);
@@ -178,7 +178,7 @@ TEST_F(VoiceTransformerTest, ResultsAreDroppedOnceTheOwnerHasGone) {
     writeWav(recording, sinePcm(440, 44100, 2, 0.5));
     int calls = 0;
     auto t = VoiceTransformer::create({.setUploadRecordURL = [&](const std::string&) { ++calls; },
-                                       .listenRecord = [&](const std::string&) { ++calls; }});
+                                       .previewReady = [&](const std::string&) { ++calls; }});
     t->startChangeRecord({.recordURL = recording});
     t.reset();
     waitForWorkers();
@@ -193,7 +193,7 @@ TEST_F(VoiceTransformerTest, FailedTransformIsReportedByEachWorker) {
     std::vector<std::optional<std::string>> saves;
     auto t = VoiceTransformer::create(
         {.setUploadRecordURL = [&](const std::string&) { ++other; },
-         .listenRecord = [&](const std::string&) { ++other; },
+         .previewReady = [&](const std::string&) { ++other; },
          .transformFailed = [&] { ++failed; },
          .saveFinished = [&](const std::optional<std::string>& s) { saves.push_back(s); },
          .willSend = [&] { ++other; },

@@ -49,7 +49,7 @@ TEST_F(StartupFetchTest, FetchesInOrderAndAnnouncesEachResult) {
                           TolvekSDKRecommendWallNotification, TolvekSDKAdPlatformConfigNotification,
                           TolvekSDKFetchedAllDataNotification}));
     EXPECT_FALSE(center->fetchReviewStatus());
-    EXPECT_FALSE(TolvekSDKUtilInner::getReviewStatus());
+    EXPECT_FALSE(TolvekSDKServerCenter::defaultCenter()->fetchReviewStatus());
     EXPECT_EQ(center->onlineParameters(), (json{{"a", 2}}));
     EXPECT_EQ(center->getOnlineParameterByKey("a"), 2);
     EXPECT_TRUE(center->getOnlineParameterByKey("b").is_null());
