@@ -73,7 +73,8 @@ TEST(UrlOpenerTest, OpenRecordsEveryRequestAndHandsOnlyOpenableOnes) {
 namespace {
 
 // Whether a child of this process still runs `program` (a script: its
-// command line names it).
+// command line names it), or may: a spawned child's command line reads
+// empty for a moment after the spawn has returned.
 bool childRuns(const std::filesystem::path& program) {
     const std::string self = std::to_string(::getpid());
     std::error_code ec;
@@ -87,10 +88,11 @@ bool childRuns(const std::filesystem::path& program) {
         if (close == std::string::npos) continue;
         std::istringstream fields(stat.substr(close + 1));
         std::string state, parent;
-        if (!(fields >> state >> parent) || parent != self) continue;
+        if (!(fields >> state >> parent) || parent != self || state == "Z") continue;
         std::ifstream commandFile(it->path() / "cmdline");
         std::string command((std::istreambuf_iterator<char>(commandFile)), {});
-        if (command.find(program.string()) != std::string::npos) return true;
+        // A child just past its exec has no command line yet: it may be one.
+        if (command.empty() || command.find(program.string()) != std::string::npos) return true;
     }
     return false;
 }
