@@ -24,6 +24,13 @@
 // rewrite, a key window, the SDK server stand-in and the log lines.
 class SdkFixture : public testsupport::FreshProcessTest {
   protected:
+    // The bundle's picture scales: the SDK's pictures are then read at one
+    // pixel per point, as the wall and the tools draw them.
+    void addPictureScales() {
+        std::filesystem::copy_file(core::Bundle::defaultMainBundlePath() / "manifest.json",
+                                   bundle_ / "manifest.json");
+    }
+
     void SetUp() override {
         core::ManualClock::install();
         namespace fs = std::filesystem;

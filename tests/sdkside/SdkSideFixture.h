@@ -17,10 +17,7 @@ class SdkSideFixture : public SdkFixture {
   protected:
     void SetUp() override {
         SdkFixture::SetUp();
-        namespace fs = std::filesystem;
-        fs::path source = core::Bundle::defaultMainBundlePath();
-        // The SDK's pictures are stored at one pixel per point.
-        fs::copy_file(source / "manifest.json", bundle_ / "manifest.json");
+        addPictureScales();
         recommend_.install();
         com_corvantis_veltrumTools::registerClass();
         core::UrlOpener::shared().clearRequests();

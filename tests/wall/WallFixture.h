@@ -13,10 +13,7 @@ class WallFixture : public SdkFixture {
   protected:
     void SetUp() override {
         SdkFixture::SetUp();
-        namespace fs = std::filesystem;
-        fs::path source = core::Bundle::defaultMainBundlePath();
-        // The SDK's pictures are stored at one pixel per point.
-        fs::copy_file(source / "manifest.json", bundle_ / "manifest.json");
+        addPictureScales();
     }
 
     size_t resultLines() {
