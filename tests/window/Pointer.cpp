@@ -1,6 +1,7 @@
 #include "tests/window/Pointer.h"
 
 #include "tests/window/Program.h"
+#include "tests/window/SpareKeys.h"
 
 #include <chrono>
 #include <sstream>
@@ -58,6 +59,7 @@ bool Pointer::drag(int fromX, int fromY, int toX, int toY, double seconds, int s
 }
 
 bool Pointer::type(const std::string& text) {
+    if (!SpareKeys::bindCharactersOf(display_, text)) return false;
     return xdotool({"type", "--delay", "60", "--", text}, nullptr, 30);
 }
 

@@ -24,8 +24,8 @@ class Pointer {
     bool press(int x, int y, double seconds);
     // Presses at one point, moves to the other in `steps` over `seconds`, lets go.
     bool drag(int fromX, int fromY, int toX, int toY, double seconds, int steps);
-    // Types `text` key by key (characters beyond the keyboard's map, Chinese
-    // ones say, through keys xdotool maps to them for the while).
+    // Types `text` key by key; characters beyond the keyboard's map (Chinese
+    // ones, say) get keys of their own first, which stay bound.
     bool type(const std::string& text);
 
   private:
