@@ -184,8 +184,15 @@ TEST_F(WallListTest, AListOfHundredsOfThousandsIsCutWhileItIsRead) {
             first.push_back("a" + std::to_string(i));
         EXPECT_EQ(names(cache[sections[category]]), first) << sections[category];
     }
-    // The whole list, held once, took far more than this.
+    // The whole list, held once, took far more than this (351 MB). Under
+    // AddressSanitizer freed blocks stay resident a while (its quarantine),
+    // so the bound there is looser; ThreadSanitizer's shadow of every byte
+    // touched says nothing of the code.
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(grown, 300) << "peak " << testsupport::peakMegabytes() << " MB";
+#elif !defined(__SANITIZE_THREAD__)
     EXPECT_LT(grown, 150) << "peak " << testsupport::peakMegabytes() << " MB";
+#endif
 }
 
 // A picture host that never answers: the list's pictures share one deadline,
