@@ -435,14 +435,18 @@ TEST(Bundle, AddWeChatHelpCaptionsAreWholeAndClearOfTheIcon) {
         EXPECT_GE(foot.iconTop - foot.captionBottom, 4 * scale) << "the caption touches the icon";
 
         const json caption = entry.value("caption", json::array());
-        if (entry["size"][1].get<double>() < 400) EXPECT_FALSE(caption.empty()) << "no caption lines";
+        if (entry["size"][1].get<double>() < 400) {
+            EXPECT_FALSE(caption.empty()) << "no caption lines";
+        }
         if (caption.empty()) continue;
         EXPECT_EQ(foot.captionLines, caption.size());
         for (size_t i = 0; i < caption.size(); ++i) {
             const std::string line = caption[i].get<std::string>();
             EXPECT_EQ(occurrences(line, "“"), occurrences(line, "”")) << line;
             const std::string comma = "，";
-            if (i + 1 < caption.size()) EXPECT_TRUE(line.ends_with(comma)) << line;
+            if (i + 1 < caption.size()) {
+                EXPECT_TRUE(line.ends_with(comma)) << line;
+            }
         }
     }
     EXPECT_EQ(checked, 4u);

@@ -122,7 +122,9 @@ TEST_F(WallBudgetTest, EveryFormatIsCheckedAndDrawnAtItsTileSizeWithinBudget) {
     testsupport::resetPeakMemory();
     double before = testsupport::residentMegabytes();
     json good = buildCache(list)->recommendWallCache()["goodItems"];
-    if (kMemoryTells) EXPECT_LT(testsupport::peakMegabytes() - before, 100) << "checks";
+    if (kMemoryTells) {
+        EXPECT_LT(testsupport::peakMegabytes() - before, 100) << "checks";
+    }
     ASSERT_EQ(good.size(), cases.size());
 
     const Tile::IconDrawing portrait{158, false, 1};
@@ -133,7 +135,9 @@ TEST_F(WallBudgetTest, EveryFormatIsCheckedAndDrawnAtItsTileSizeWithinBudget) {
         testsupport::resetPeakMemory();
         before = testsupport::residentMegabytes();
         auto icon = Tile::readConfig(good[i], portrait).icon;
-        if (kMemoryTells) EXPECT_LT(testsupport::peakMegabytes() - before, c.mostMB) << "drawing";
+        if (kMemoryTells) {
+            EXPECT_LT(testsupport::peakMegabytes() - before, c.mostMB) << "drawing";
+        }
         ASSERT_TRUE(icon);
         const int side = 158 - Tile::kNameRoom;
         ASSERT_EQ(icon->pixelWidth(), side);

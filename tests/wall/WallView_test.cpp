@@ -393,7 +393,9 @@ TEST_F(WallViewTest, ATileWithoutItsPictureShowsABlankSquareAndItsName) {
             EXPECT_NEAR(name->bounds().width(), side, 1e-9);
             EXPECT_GE(name->frame().minY(), icon->frame().maxY() - 1e-9);
             // The window is a portrait phone: only the portrait wall is on it.
-            if (superview.width < superview.height) ASSERT_TRUE(driver_.tap(icon));
+            if (superview.width < superview.height) {
+                ASSERT_TRUE(driver_.tap(icon));
+            }
         }
         if (superview.width < superview.height) {
             ASSERT_EQ(core::UrlOpener::shared().requests().size(), 3u);
@@ -428,7 +430,9 @@ TEST_F(WallViewTest, PageDotsStayOnTheBannerForAnyNumberOfBanners) {
             EXPECT_LE(drawn.maxY(), onScreen.maxY() + 1e-6);
             // Dots that fit keep their full size.
             double scale = drawn.width() / (row.width * wall->scaleRatio);
-            if (row.width <= banner->bounds().width()) EXPECT_NEAR(scale, 1, 1e-9);
+            if (row.width <= banner->bounds().width()) {
+                EXPECT_NEAR(scale, 1, 1e-9);
+            }
             wall->closeSelf();
         }
     }
