@@ -181,11 +181,7 @@ TEST_F(ImageTest, PicturesForDisplayAreShrunkToTheirDrawingInEveryFormat) {
                     format, PictureFormats::quarters(x * 4 / w * 20, y * 4 / h * 10, 80, 40));
                 ui::Color got = image->pixelAt(x, y);
                 SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
-                EXPECT_NEAR(got.a, want.a / 255.0, 0.01);
-                if (want.a == 0) continue;
-                EXPECT_NEAR(got.r, want.r / 255.0, tolerance);
-                EXPECT_NEAR(got.g, want.g / 255.0, tolerance);
-                EXPECT_NEAR(got.b, want.b / 255.0, tolerance);
+                EXPECT_TRUE(PictureFormats::drawnAs(got, want, tolerance));
             }
         }
         // A drawing larger than the picture takes the picture as it is.

@@ -4,13 +4,17 @@
 // (libpng, libjpeg, giflib), so that even 4096 x 4096 ones are made without
 // their pixels ever being held whole.
 
+#include "platform/ui/Geometry.h"
+
 #include <cstdio>
 
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -98,6 +102,19 @@ class PictureFormats {
         if (f == PictureFormat::Gif || f == PictureFormat::InterlacedGif)
             return c.a < 128 ? PictureColour{0, 0, 0, 0} : PictureColour{c.r, c.g, c.b, 255};
         return c;
+    }
+
+    // Whether a drawn pixel shows the stored colour `want`: its alpha within
+    // 0.01 and, unless it is clear, each channel within `tolerance`.
+    static ::testing::AssertionResult drawnAs(const ui::Color& got, PictureColour want, double tolerance) {
+        auto off = [](double a, double b, double most) { return std::abs(a - b) > most; };
+        if (off(got.a, want.a / 255.0, 0.01) ||
+            (want.a != 0 && (off(got.r, want.r / 255.0, tolerance) || off(got.g, want.g / 255.0, tolerance) ||
+                             off(got.b, want.b / 255.0, tolerance))))
+            return ::testing::AssertionFailure()
+                   << "drawn " << got.r << "," << got.g << "," << got.b << "," << got.a << " for stored "
+                   << int(want.r) << "," << int(want.g) << "," << int(want.b) << "," << int(want.a);
+        return ::testing::AssertionSuccess();
     }
 
     // Four quarters: red, green, blue and a clear one (bottom right).

@@ -148,11 +148,7 @@ TEST_F(WallBudgetTest, EveryFormatIsCheckedAndDrawnAtItsTileSizeWithinBudget) {
                 c.format, PictureFormats::quarters(x * kSide / 4, y * kSide / 4, kSide, kSide));
             ui::Color got = icon->pixelAt(x * side / 4, y * side / 4);
             SCOPED_TRACE(testing::Message() << "quarter " << x << "," << y);
-            EXPECT_NEAR(got.a, want.a / 255.0, 0.01);
-            if (want.a == 0) continue;
-            EXPECT_NEAR(got.r, want.r / 255.0, tolerance);
-            EXPECT_NEAR(got.g, want.g / 255.0, tolerance);
-            EXPECT_NEAR(got.b, want.b / 255.0, tolerance);
+            EXPECT_TRUE(PictureFormats::drawnAs(got, want, tolerance));
         }
     }
 }

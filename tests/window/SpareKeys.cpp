@@ -1,5 +1,7 @@
 #include "tests/window/SpareKeys.h"
 
+#include "platform/core/Utf8.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -10,21 +12,6 @@
 namespace windowtest {
 
 namespace {
-
-// The code points of a UTF-8 text (it comes from the test's own scripts).
-std::vector<char32_t> codePointsOf(const std::string& text) {
-    std::vector<char32_t> points;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length && i + k < text.size(); ++k)
-            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        points.push_back(point);
-        i += length;
-    }
-    return points;
-}
 
 // The keysym X gives a Unicode character.
 KeySym keysymOf(char32_t point) {
@@ -53,7 +40,10 @@ bool SpareKeys::bindCharactersOf(const std::string& display, const std::string& 
         if (none) empty.push_back(code);
     }
     size_t next = empty.size();
-    for (char32_t point : codePointsOf(text)) {
+    for (size_t i = 0, length = 0; i < text.size(); i += length) {
+        char32_t point = 0;
+        length = core::Utf8::characterAt(text, i, point);
+        if (length == 0) return false; // no character xdotool could type
         KeySym sym = keysymOf(point);
         if (point < 0x80 || bound.count(sym)) continue;
         if (next == 0) return false;
