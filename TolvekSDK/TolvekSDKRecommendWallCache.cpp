@@ -22,7 +22,7 @@ using nlohmann::json;
 
 namespace {
 
-std::atomic<double> deadlineSeconds{TolvekSDKRecommendWallCache::kDeadline};
+std::atomic<double> wallDeadlineSeconds{TolvekSDKRecommendWallCache::kDeadline};
 
 const char* sectionFor(long long category) {
     switch (category) {
@@ -79,14 +79,10 @@ Listing listingOf(const json& item, const char* section) {
     return listing;
 }
 
-double secondsLeft(std::chrono::steady_clock::time_point deadline) {
-    return std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-}
-
 } // namespace
 
 void TolvekSDKRecommendWallCache::setDeadline(double seconds) {
-    deadlineSeconds = seconds;
+    wallDeadlineSeconds = seconds;
 }
 
 const char* TolvekSDKRecommendWallCache::sectionOf(const json& item) {
@@ -133,9 +129,7 @@ void TolvekSDKRecommendWallCache::build(TolvekSDKServerCenter& center) {
     auto self = center.shared_from_this();
     // One deadline for all the list's pictures: a host that stalls or
     // trickles holds the work back no longer than that.
-    auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(deadlineSeconds.load()));
+    auto deadline = TolvekSDKUtilInner::deadlineAfter(wallDeadlineSeconds.load());
     // The list is read and walked on the serial queue, not here.
     group->async(queue, [self, deadline] { fill(*self, self->recommendWallData(), deadline); });
     group->notify(core::Queue::main(), [self] {
@@ -188,7 +182,7 @@ void TolvekSDKRecommendWallCache::fill(TolvekSDKServerCenter& center, const json
 
 std::string TolvekSDKRecommendWallCache::fetchImage(const std::string& url, Deadline deadline) {
     fs::path path = localPath(url);
-    double left = secondsLeft(deadline);
+    double left = TolvekSDKUtilInner::secondsLeft(deadline);
     // Below a few milliseconds a request could not even connect (and 0 would mean no limit).
     if (left < 0.01) return path.string();
     if (core::Files::isFolder(path)) {

@@ -25,12 +25,7 @@ namespace {
 // is never replaced, also when two lists are built at once.
 std::mutex iconWriteMutex;
 
-std::atomic<double> deadlineSeconds{TolvekSDKSeriesList::kDeadline};
-
-// Seconds left before the deadline.
-double secondsLeft(std::chrono::steady_clock::time_point deadline) {
-    return std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-}
+std::atomic<double> seriesDeadlineSeconds{TolvekSDKSeriesList::kDeadline};
 
 bool isText(const json& item, const char* key) {
     auto it = item.find(key);
@@ -62,18 +57,18 @@ std::string TolvekSDKSeriesList::stateOf(const std::string& projectKey, const st
 }
 
 void TolvekSDKSeriesList::setDeadline(double seconds) {
-    deadlineSeconds = seconds;
+    seriesDeadlineSeconds = seconds;
 }
 
 void TolvekSDKSeriesList::fetch(TolvekSDKSeriesHandler handler) {
-    auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(deadlineSeconds.load()));
+    auto deadline = TolvekSDKUtilInner::deadlineAfter(seriesDeadlineSeconds.load());
     std::string own = TolvekSDKUtil::getBundleIdentifer().value_or("");
     auto request = core::HttpRequest::get(
         serverBase() + kPath + "?projectKey=" + core::Http::percentEncode(own), {{"User-Agent", "iPhone"}});
-    request.timeout = std::min(TolvekSDKUtilInner::kRequestTimeout, secondsLeft(deadline));
-    request.connectTimeout = std::min(TolvekSDKUtilInner::kConnectTimeout, secondsLeft(deadline));
+    request.timeout =
+        std::min(TolvekSDKUtilInner::kRequestTimeout, TolvekSDKUtilInner::secondsLeft(deadline));
+    request.connectTimeout =
+        std::min(TolvekSDKUtilInner::kConnectTimeout, TolvekSDKUtilInner::secondsLeft(deadline));
     core::Http::sendAsync(
         request, [handler, deadline](core::HttpResponse response) { receive(response, handler, deadline); },
         core::Queue::main());
@@ -122,7 +117,7 @@ json TolvekSDKSeriesList::withLocalIcons(const json& data, Deadline deadline) {
 
 void TolvekSDKSeriesList::cacheIcon(const std::string& url, const fs::path& path, Deadline deadline) {
     if (!com_corvantis_veltrumTools::isWebURL(url)) return;
-    double left = secondsLeft(deadline);
+    double left = TolvekSDKUtilInner::secondsLeft(deadline);
     // Below a few milliseconds a request could not even connect (and 0 would mean no limit).
     if (left < 0.01) return;
     auto request = core::HttpRequest::get(url);

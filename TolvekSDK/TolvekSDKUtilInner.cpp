@@ -161,6 +161,15 @@ std::optional<long long> TolvekSDKUtilInner::wholeNumberField(const nlohmann::js
     return wholeNumberOf(*it);
 }
 
+std::chrono::steady_clock::time_point TolvekSDKUtilInner::deadlineAfter(double seconds) {
+    return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(seconds));
+}
+
+double TolvekSDKUtilInner::secondsLeft(std::chrono::steady_clock::time_point deadline) {
+    return std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+}
+
 std::string TolvekSDKUtilInner::md5(const std::string& text) {
     return core::Md5::hexOfText(text);
 }

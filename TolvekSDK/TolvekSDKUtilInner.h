@@ -4,6 +4,7 @@
 #include "platform/core/HttpResponse.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Geometry.h"
+#include <chrono>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -25,6 +26,10 @@ class TolvekSDKUtilInner {
     // A one-button alert; shown on the main thread whatever thread asks.
     static void showAlertWithTitleAndMessage(const std::string& title, const std::string& message);
     static std::string md5(const std::string& text);
+    // The steady moment `seconds` from now, and the seconds left before one
+    // (negative once it has passed): a set of fetches ends by one deadline.
+    static std::chrono::steady_clock::time_point deadlineAfter(double seconds);
+    static double secondsLeft(std::chrono::steady_clock::time_point deadline);
     // Whether a reply value is a number as the phone's JSON reader gives
     // numbers: JSON numbers and the booleans (false 0, true 1).
     static bool isNumber(const nlohmann::json& value);

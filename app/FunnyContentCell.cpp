@@ -4,6 +4,7 @@
 #include "app/RecentVoices.h"
 #include "app/SavedRecordingList.h"
 #include "app/SloveData.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -15,16 +16,6 @@
 #include <mutex>
 
 using nlohmann::json;
-
-namespace {
-
-const std::string* textOf(const json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
-}
-
-} // namespace
 
 std::shared_ptr<FunnyContentCell> FunnyContentCell::make() {
     static std::once_flag registered;
@@ -158,9 +149,9 @@ void FunnyContentCell::sendSaved(const json& name, const std::string& target) {
 // can play: it is uploaded like a saved recording and the returned link sent.
 // It heads the recent list only once its message has gone out.
 void FunnyContentCell::sendVoice(const json& voice, const std::string& target) {
-    const std::string* mp3 = textOf(voice, "mp3");
+    const std::string* mp3 = core::Json::textAt(voice, "mp3");
     if (!mp3 || mp3->empty()) return;
-    const std::string* image = textOf(voice, "image");
+    const std::string* image = core::Json::textAt(voice, "image");
     showSending();
     SloveData::uploadFileAndNameAndNeedMp3AndImageName(*mp3, target, false, image ? getName(*image) : "",
                                                        [voice] { getTenName(voice); });

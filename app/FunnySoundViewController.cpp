@@ -16,6 +16,7 @@
 #include "app/VoicePackIndex.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/Queue.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Application.h"
@@ -41,12 +42,6 @@ bool gVideoButtonPlaced = false;
 
 constexpr double kListRowHeight = 52;
 constexpr double kContentRowHeight = 104;
-
-const std::string* textOf(const json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
-}
 
 const json* elementAt(const json& list, int row) {
     if (!list.is_array() || row < 0 || static_cast<size_t>(row) >= list.size()) return nullptr;
@@ -277,7 +272,7 @@ std::string FunnySoundViewController::listTitle(int row) const {
     if (row == 0) return Localized::text("useVoice");
     if (row == visiblePackCount() + 1) return Localized::text("myVoice");
     const json* pack = VoicePackIndex::packForRow(allKindOfArray_, row);
-    const std::string* name = pack ? textOf(*pack, "name") : nullptr;
+    const std::string* name = pack ? core::Json::textAt(*pack, "name") : nullptr;
     return name ? *name : "";
 }
 
@@ -319,16 +314,17 @@ std::shared_ptr<ui::TableViewCell> FunnySoundViewController::contentCell(ui::Tab
         cell->deleteBtn->setHidden(false);
         cell->initsAndDataAndIsSave(row, useArr_, false);
         if (const json* item = elementAt(useArr_, row)) {
-            if (const std::string* image = textOf(*item, "image")) icon = VoiceIcon::image(getName(*image));
-            if (const std::string* name = textOf(*item, "name")) title = *name;
+            if (const std::string* image = core::Json::textAt(*item, "image"))
+                icon = VoiceIcon::image(getName(*image));
+            if (const std::string* name = core::Json::textAt(*item, "name")) title = *name;
         }
     } else if (kindOfFile_ == kLocalFile) {
         json voices = selectedPackVoices();
         cell->initsAndDataAndIsSave(row, voices, false);
         if (const json* item = elementAt(voices, row)) {
-            if (const std::string* image = textOf(*item, "image"))
+            if (const std::string* image = core::Json::textAt(*item, "image"))
                 icon = ui::Image::imageWithContentsOfFile(*image);
-            if (const std::string* name = textOf(*item, "name")) title = *name;
+            if (const std::string* name = core::Json::textAt(*item, "name")) title = *name;
         }
     } else if (kindOfFile_ == kMyFile) {
         cell->deleteBtn->setHidden(false);
@@ -451,7 +447,7 @@ void FunnySoundViewController::playVoice(ui::Control& sender) {
     } else {
         json voices = kindOfFile_ == kUseFile ? useArr_ : selectedPackVoices();
         const json* item = elementAt(voices, t);
-        if (const std::string* mp3 = item ? textOf(*item, "mp3") : nullptr) sound = getName(*mp3);
+        if (const std::string* mp3 = item ? core::Json::textAt(*item, "mp3") : nullptr) sound = getName(*mp3);
     }
     if (!sound) return;
     resetPlayStates();

@@ -6,7 +6,7 @@
 #include "app/Localized.h"
 #include "app/MainViewController.h"
 #include "app/PendingReward.h"
-#include "app/WebAddress.h"
+#include "app/StringUtil.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Queue.h"
 #include "platform/core/Settings.h"
@@ -24,7 +24,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -32,22 +31,8 @@ namespace {
 constexpr double kSplashSeconds = 1.0;
 constexpr double kGuideLeaveSeconds = 1.0;
 constexpr int kGuidePages = 6;
-constexpr const char* kRatingKey = "goodAssessTime";
-constexpr int kRatingPoints = 100;
 
 MainMenuViewController::ScreenFactory gLibraryFactory, gMoreFactory, gAddWXFactory;
-
-std::string format(const char* fmt, double a) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, a);
-    return buf;
-}
-
-std::string format(const char* fmt, int a, int b) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, a, b);
-    return buf;
-}
 
 // A text read as a float the way a text's floatValue reads: the leading
 // decimal number after blanks, 0 when there is none.
@@ -77,8 +62,7 @@ ui::Rect splashRestFrame(double screenHeight) {
 // The user accepted the rating dialog: the award waits for the return from
 // the store, and only when the store's page could be opened.
 void goRate() {
-    if (WebAddress::open(core::Settings::getString("appStore.pageUrl").value_or("")))
-        PendingReward::set(kRatingKey, kRatingPoints, "");
+    PendingReward::rateAt(core::Settings::getString("appStore.pageUrl").value_or(""));
 }
 
 } // namespace
@@ -167,12 +151,12 @@ void MainMenuViewController::updateAdWallButton() {
 
 void MainMenuViewController::initAllView() {
     const double w = bound_.width(), h = bound_.height();
-    bgImageView->setImage(ui::Image::imageNamed(format("bg_%.0f.png", 2 * h)));
+    bgImageView->setImage(ui::Image::imageNamed(StringUtil::format("bg_%.0f.png", 2 * h)));
     bgImageView->setFrame({0, 0, w, h});
     // The menu sits on the background's light panel: from 10 points below
     // the resting splash icon to 0.92 h.
     buttonPanel->setCenter({w / 2, (splashRestFrame(h).maxY() + 10 + h * 0.92) / 2});
-    startIconImageBG->setImage(ui::Image::imageNamed(format("startBG-%.0f.png", 2 * h)));
+    startIconImageBG->setImage(ui::Image::imageNamed(StringUtil::format("startBG-%.0f.png", 2 * h)));
     startIconImageBG->setFrame({0, 0, w, h});
     startShowView->setFrame({0, 0, w, h});
     startIconImageVIew->setCenter({w / 2, h / 2 - 20});
@@ -216,7 +200,7 @@ void MainMenuViewController::showGuide() {
     guideScrollView->setPagingEnabled(true);
     for (int i = 0; i < kGuidePages; ++i) {
         auto page = ui::View::make<ui::ImageView>({i * w, 0, w, h});
-        page->setImage(ui::Image::imageNamed(format("启动页%d-%d.png", i < 5 ? i + 1 : 1, n)));
+        page->setImage(ui::Image::imageNamed(StringUtil::format("启动页%d-%d.png", i < 5 ? i + 1 : 1, n)));
         guideScrollView->addSubview(page);
     }
     guideView->setFrame({0, 0, w, h});
@@ -267,7 +251,7 @@ void MainMenuViewController::hideGuideView() {
 // ---- Rating
 
 void MainMenuViewController::showGoodAessest() {
-    if (!core::UserDefaults::standardUserDefaults().objectForKey(kRatingKey).is_null()) return;
+    if (!core::UserDefaults::standardUserDefaults().objectForKey(PendingReward::kRatingKey).is_null()) return;
     std::weak_ptr<MainMenuViewController> weak = self();
     alertView = ui::ChoiceDialog::showChoiceDialog(
         Localized::text("GoodTitle"), Localized::text("GoodContent"), false, Localized::text("GoodNO"),

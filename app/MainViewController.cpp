@@ -10,6 +10,7 @@
 #include "app/ScreenFlip.h"
 #include "app/SendFlow.h"
 #include "app/SloveData.h"
+#include "app/StringUtil.h"
 #include "app/VoicePreset.h"
 #include "app/VoiceTransformer.h"
 #include "platform/core/Bundle.h"
@@ -32,7 +33,6 @@
 #include "platform/ui/components/ToastView.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -57,12 +57,6 @@ void toastRecordingFailed() {
 
 void removeActivityFrom(const std::weak_ptr<ui::View>& host) {
     ui::ActivityHud::removeActivity(host.lock());
-}
-
-std::string format(const char* fmt, double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, value);
-    return buf;
 }
 
 } // namespace
@@ -735,7 +729,7 @@ void MainViewController::removeActivity() {
 void MainViewController::chageNum(ui::Slider& slider) {
     std::shared_ptr<ui::Label> labels[] = {recordSpeedTextLabel, recordToneTextLabel, recordFuTextLabel};
     const int tag = slider.tag();
-    if (tag >= 1 && tag <= 3) labels[tag - 1]->setText(format("%.0f", slider.value()));
+    if (tag >= 1 && tag <= 3) labels[tag - 1]->setText(StringUtil::format("%.0f", slider.value()));
 }
 
 void MainViewController::listenAction() {

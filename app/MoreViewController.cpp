@@ -9,6 +9,7 @@
 #include "app/ProductCell.h"
 #include "app/ShareReward.h"
 #include "app/SideScreenLayout.h"
+#include "app/StringUtil.h"
 #include "app/WebAddress.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
@@ -27,14 +28,12 @@
 #include "platform/ui/components/ToastView.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 enum Section { kInfoSection = 0, kActionSection = 1, kOfferSection = 2 };
 constexpr int kInfoRows = 3, kActionRows = 5;
-constexpr int kRatingPoints = 100, kSharePoints = 10;
-constexpr const char* kRatingKey = "goodAssessTime";
+constexpr int kSharePoints = 10;
 // The share service's answers that end a share, and the view whose closing
 // leaves the status bar hidden.
 constexpr int kShareAnswerKinds[] = {0, 5};
@@ -46,15 +45,11 @@ std::weak_ptr<MoreViewController>& live() {
 }
 
 std::string keyFor(const char* fmt, int section, int row) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, section, row);
-    return buf;
+    return StringUtil::format(fmt, section, row);
 }
 
 std::string balanceText(const char* fmt) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, double(CommentSlove::scroes()));
-    return buf;
+    return StringUtil::format(fmt, double(CommentSlove::scroes()));
 }
 
 std::string analyticsKey() {
@@ -288,7 +283,7 @@ void MoreViewController::checkUpdates(const nlohmann::json& info) {
 // The rating award waits for the return from the store, and only when the
 // store's page could be opened.
 void MoreViewController::rateApp() {
-    if (WebAddress::open(onlineParam("AppStoreAddress"))) PendingReward::set(kRatingKey, kRatingPoints, "");
+    PendingReward::rateAt(onlineParam("AppStoreAddress"));
 }
 
 void MoreViewController::openFeedback() {

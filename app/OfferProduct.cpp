@@ -3,6 +3,7 @@
 #include "app/CommentSlove.h"
 #include "app/PendingReward.h"
 #include "app/WebAddress.h"
+#include "platform/core/Json.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/services/JsonReader.h"
 
@@ -13,8 +14,8 @@ const char* const kOtherAwardKeys[] = {"goodAssessTime", "badAssessTime"};
 constexpr const char* kShareAwardPrefix = "shareTime-";
 
 std::string textOf(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : "";
+    const std::string* text = core::Json::textAt(object, key);
+    return text ? *text : "";
 }
 
 } // namespace

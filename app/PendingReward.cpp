@@ -1,6 +1,7 @@
 #include "app/PendingReward.h"
 
 #include "app/CommentSlove.h"
+#include "app/WebAddress.h"
 
 #include <cctype>
 #include <cmath>
@@ -14,6 +15,10 @@ void PendingReward::set(const std::string& key, int points, const std::string& s
     pendingRewardKey = key;
     pendingRewardPoints = points;
     pendingRewardScheme = scheme;
+}
+
+void PendingReward::rateAt(const std::string& url) {
+    if (WebAddress::open(url)) set(kRatingKey, kRatingPoints, "");
 }
 
 namespace {

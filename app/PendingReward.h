@@ -14,10 +14,17 @@ extern std::string pendingRewardScheme; // proves an install when it opens; empt
 
 class PendingReward {
   public:
+    // The store rating's award.
+    static constexpr const char* kRatingKey = "goodAssessTime";
+    static constexpr int kRatingPoints = 100;
+
     // Sets all three at once.
     static void set(const std::string& key, int points, const std::string& scheme);
     // Whether a pending reward waits for the return to the app.
     static bool isSet() { return !pendingRewardKey.empty(); }
+    // Opens the store's page at `url`; the rating's award then waits for the
+    // return to the app, and only when the page could be opened.
+    static void rateAt(const std::string& url);
 
     // Points given by an outside source (an offer's "score": a number or a
     // numeric text), as their integer value. nullopt unless that value is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -14,4 +15,10 @@ class StringUtil {
     static std::string dropCharacters(std::string_view text, size_t count);
     // The number of characters (code points) of UTF-8 text.
     static size_t characterCount(std::string_view text);
+    // printf-style formatting of a short text (at most 63 bytes).
+    template <typename... Args> static std::string format(const char* fmt, Args... args) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, fmt, args...);
+        return buf;
+    }
 };

@@ -76,4 +76,10 @@ std::optional<nlohmann::json> Json::readFile(const std::filesystem::path& path, 
     return read(*text, maxBytes, why);
 }
 
+const std::string* Json::textAt(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
 } // namespace core

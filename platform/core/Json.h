@@ -34,6 +34,9 @@ class Json {
     // The same for a whole file; nullopt also when it cannot be read.
     static std::optional<nlohmann::json> readFile(const std::filesystem::path& path,
                                                   size_t maxBytes = kMaxBytes, std::string* why = nullptr);
+    // The text under `key` of an object; nullptr when the value is no
+    // object, lacks the key or holds something else there.
+    static const std::string* textAt(const nlohmann::json& object, const char* key);
     // Compact text of a value. Text that is not UTF-8 (a file name from an
     // archive, say) is written with U+FFFD in place of its bad bytes, so
     // writing never throws and what is written always reads back.

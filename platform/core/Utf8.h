@@ -17,6 +17,8 @@ class Utf8 {
         char32_t point = 0;
         return characterAt(text, i, point);
     }
+    // Whether a byte continues a character (10xxxxxx) rather than starting one.
+    static bool isContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 };
 
 } // namespace core

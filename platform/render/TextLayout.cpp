@@ -2,6 +2,7 @@
 
 #include "platform/core/Utf8.h"
 #include "platform/render/LineBalancer.h"
+#include "platform/render/Shapes.h"
 
 #include <pango/pangocairo.h>
 
@@ -29,7 +30,7 @@ bool isBoldName(const std::string& name) {
            n.find("medium") != std::string::npos;
 }
 
-PangoFontDescription* describe(const ui::Font& font) {
+PangoFontDescription* fontDescription(const ui::Font& font) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, TextLayout::familyFor(font.name).c_str());
     pango_font_description_set_absolute_size(d, std::max(1.0, font.size) * PANGO_SCALE);
@@ -81,7 +82,7 @@ PangoAttrList* attributesOf(const TextStyle& style, size_t textLength) {
             add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color->a))));
         }
         if (run.font) {
-            PangoFontDescription* d = describe(*run.font);
+            PangoFontDescription* d = fontDescription(*run.font);
             add(pango_attr_font_desc_new(d));
             pango_font_description_free(d);
         }
@@ -152,7 +153,7 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& styl
     pango_context_set_round_glyph_positions(context, FALSE);
     pango_layout_context_changed(l);
 
-    PangoFontDescription* d = describe(style.font);
+    PangoFontDescription* d = fontDescription(style.font);
     pango_layout_set_font_description(l, d);
     pango_font_description_free(d);
     pango_layout_set_text(l, text.c_str(), int(text.size()));
@@ -269,10 +270,6 @@ LayoutPtr setInBox(cairo_t* cr, const std::string& text, const TextStyle& style,
     return layout;
 }
 
-void setColor(cairo_t* cr, const ui::Color& c) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
-
 } // namespace
 
 std::string TextLayout::familyFor(const std::string& fontName) {
@@ -319,19 +316,19 @@ void TextLayout::draw(cairo_t* cr, const std::string& text, const TextStyle& tex
         cairo_clip(cr);
     }
     if (style.shadowColor && style.shadowColor->a > 0) {
-        setColor(cr, *style.shadowColor);
+        Shapes::setColor(cr, *style.shadowColor);
         cairo_move_to(cr, x + style.shadowOffset.width, y + style.shadowOffset.height);
         pango_cairo_show_layout(cr, l);
     }
     if (style.outline && style.outline->width > 0) {
-        setColor(cr, style.outline->color);
+        Shapes::setColor(cr, style.outline->color);
         cairo_set_line_width(cr, style.outline->width);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_move_to(cr, x, y);
         pango_cairo_layout_path(cr, l);
         cairo_stroke(cr);
     }
-    setColor(cr, style.color);
+    Shapes::setColor(cr, style.color);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, l);
     cairo_restore(cr);

@@ -26,8 +26,8 @@ class UpdatePromptDelegate : public ui::AlertViewDelegate {
 };
 
 std::string textOf(const nlohmann::json& info, const char* key, const std::string& fallback) {
-    auto it = info.find(key);
-    return it != info.end() && it->is_string() ? it->get<std::string>() : fallback;
+    const std::string* text = core::Json::textAt(info, key);
+    return text ? *text : fallback;
 }
 
 // The table of the setting "analytics.onlineParams": a JSON object, or a

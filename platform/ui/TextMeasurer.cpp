@@ -1,5 +1,6 @@
 #include "platform/ui/TextMeasurer.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/ui/EstimatedTextMeasurer.h"
 
 #include <algorithm>
@@ -17,10 +18,6 @@ std::shared_ptr<const TextMeasurer>& installed() {
 const EstimatedTextMeasurer& estimate() {
     static const EstimatedTextMeasurer measurer;
     return measurer;
-}
-
-bool isContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 } // namespace
@@ -45,7 +42,7 @@ size_t TextMeasurer::previousCaretPlace(const std::string& text, size_t index) c
     if (index == 0) return 0;
     do
         --index;
-    while (index > 0 && isContinuation(text[index]));
+    while (index > 0 && core::Utf8::isContinuation(text[index]));
     return index;
 }
 
@@ -53,7 +50,7 @@ size_t TextMeasurer::nextCaretPlace(const std::string& text, size_t index) const
     if (index >= text.size()) return text.size();
     do
         ++index;
-    while (index < text.size() && isContinuation(text[index]));
+    while (index < text.size() && core::Utf8::isContinuation(text[index]));
     return index;
 }
 

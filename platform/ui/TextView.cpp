@@ -20,10 +20,6 @@ std::weak_ptr<TextView>& focused() {
     return view;
 }
 
-bool isContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
 // Typed text as the view keeps it: line ends as "\n", no other control
 // characters (C1 ones and DEL too), no broken UTF-8.
 std::string cleanTyped(const std::string& s) {
@@ -50,7 +46,7 @@ size_t nextBoundary(const std::string& s, size_t i) {
     if (i >= s.size()) return s.size();
     do
         ++i;
-    while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i])));
+    while (i < s.size() && core::Utf8::isContinuation(s[i]));
     return i;
 }
 
@@ -100,7 +96,7 @@ void TextView::setEditable(bool on) {
 
 void TextView::setCaret(size_t index) {
     index = std::min(index, text_.size());
-    while (index > 0 && index < text_.size() && isContinuation(static_cast<unsigned char>(text_[index])))
+    while (index > 0 && index < text_.size() && core::Utf8::isContinuation(text_[index]))
         --index;
     caret_ = index;
     scrollToCaret();

@@ -11,12 +11,6 @@
 
 namespace ui {
 
-namespace {
-double now() {
-    return core::Clock::current().now();
-}
-} // namespace
-
 TouchSystem& TouchSystem::shared() {
     static TouchSystem system;
     return system;
@@ -30,7 +24,7 @@ std::shared_ptr<View> TouchSystem::touchDown(Point p, std::shared_ptr<Window> wi
     auto hit = window->hitTest(window->pointFromSuperview(p));
     if (!hit) return nullptr;
 
-    double t = now();
+    double t = core::Clock::current().now();
     bool repeat = t - lastUpTime_ < 0.35 && std::hypot(p.x - lastUpPoint_.x, p.y - lastUpPoint_.y) < 20;
     tapCount_ = repeat ? tapCount_ + 1 : 1;
     touch_ = std::make_shared<Touch>(window, hit, p, t);
@@ -59,7 +53,7 @@ std::shared_ptr<View> TouchSystem::touchDown(Point p, std::shared_ptr<Window> wi
 
 void TouchSystem::touchMove(Point p) {
     if (!touch_) return;
-    touch_->moveTo(p, now(), TouchPhase::Moved);
+    touch_->moveTo(p, core::Clock::current().now(), TouchPhase::Moved);
     auto touches = one();
     for (auto& g : std::vector(recognizers_)) {
         if (touch_ && g->isActive()) g->touchesMoved(touches);
@@ -69,13 +63,13 @@ void TouchSystem::touchMove(Point p) {
 
 void TouchSystem::touchUp(Point p) {
     if (!touch_) return;
-    touch_->moveTo(p, now(), TouchPhase::Ended);
+    touch_->moveTo(p, core::Clock::current().now(), TouchPhase::Ended);
     auto touches = one();
     for (auto& g : std::vector(recognizers_)) {
         if (g->isActive()) g->touchesEnded(touches);
     }
     if (viewGetsTouches_) hitView_->touchesEnded(touches);
-    lastUpTime_ = now();
+    lastUpTime_ = core::Clock::current().now();
     lastUpPoint_ = p;
     endSequence();
 }

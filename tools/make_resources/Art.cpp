@@ -15,10 +15,6 @@ namespace {
 using json = nlohmann::json;
 using ArtFn = std::function<void(cairo_t*, double, double, const json&)>;
 
-const Rgb kBrand = hex(0xFF7A2F); // warm orange of the app
-const Rgb kBrandDark = hex(0xE2531B);
-const Rgb kInk = hex(0x4A3B33);
-
 std::string str(const json& e, const char* key, const std::string& fallback = "") {
     auto it = e.find(key);
     return (it != e.end() && it->is_string()) ? it->get<std::string>() : fallback;

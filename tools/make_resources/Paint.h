@@ -11,6 +11,11 @@ struct Rgb {
 // Colour from 0xRRGGBB.
 Rgb hex(unsigned v);
 Rgb mix(Rgb a, Rgb b, double t);
+
+// The app's palette: its warm orange, a darker one, and the ink of its texts.
+inline const Rgb kBrand = hex(0xFF7A2F);
+inline const Rgb kBrandDark = hex(0xE2531B);
+inline const Rgb kInk = hex(0x4A3B33);
 void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);

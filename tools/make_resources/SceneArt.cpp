@@ -11,10 +11,6 @@
 namespace mkres {
 namespace {
 
-const Rgb kBrand = hex(0xFF7A2F);
-const Rgb kBrandDark = hex(0xE2531B);
-const Rgb kInk = hex(0x4A3B33);
-
 void bokeh(cairo_t* cr, double w, double h, uint64_t seed, int count, Rgb tint, double alpha) {
     Random rnd(seed);
     for (int i = 0; i < count; ++i) {

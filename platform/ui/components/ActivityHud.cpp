@@ -13,8 +13,8 @@ namespace ui {
 
 namespace {
 
-constexpr double kBoxMin = 100, kPad = 14, kSpinner = 37;
-const Font kFont = Font::boldSystem(14);
+constexpr double kBoxMin = 100, kBoxPad = 14, kSpinner = 37;
+const Font kBoxFont = Font::boldSystem(14);
 
 std::vector<std::weak_ptr<ActivityHud>>& huds() {
     static std::vector<std::weak_ptr<ActivityHud>> all;
@@ -99,7 +99,7 @@ void ActivityHud::build() {
     spinner_->setBounds({0, 0, kSpinner, kSpinner});
     spinner_->startAnimating();
     label_ = std::make_shared<Label>();
-    label_->setFont(kFont);
+    label_->setFont(kBoxFont);
     label_->setTextColor(Color::white());
     label_->setTextAlignment(TextAlignment::Center);
     box_->addSubview(spinner_);
@@ -120,12 +120,12 @@ void ActivityHud::setLabel(const std::string& text) {
 void ActivityHud::layoutSubviews() {
     if (!box_) return;
     TextStyle style;
-    style.font = kFont;
+    style.font = kBoxFont;
     Size text = label_->text().empty() ? Size{} : measureText(label_->text(), style);
-    double maxText = std::max(0.0, bounds().width() - 4 * kPad);
+    double maxText = std::max(0.0, bounds().width() - 4 * kBoxPad);
     text.width = std::min(text.width, maxText);
-    double w = std::max(kBoxMin, text.width + 2 * kPad);
-    double h = kPad + kSpinner + (text.height > 0 ? 8 + text.height : 0) + kPad;
+    double w = std::max(kBoxMin, text.width + 2 * kBoxPad);
+    double h = kBoxPad + kSpinner + (text.height > 0 ? 8 + text.height : 0) + kBoxPad;
     h = std::max(h, kBoxMin * (text.height > 0 ? 1.0 : 0.0));
     box_->setFrame({bounds().midX() - w / 2, bounds().midY() - h / 2, w, h});
     double contentH = kSpinner + (text.height > 0 ? 8 + text.height : 0);
