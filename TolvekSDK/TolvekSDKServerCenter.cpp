@@ -94,9 +94,7 @@ void TolvekSDKServerCenter::LoadData() {
     auto group = core::Group::create();
     // One deadline for the whole sequence, so a silent server cannot hold
     // "all fetched" back for five request timeouts.
-    auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(startupDeadlineSeconds.load()));
+    auto deadline = TolvekSDKUtilInner::deadlineAfter(startupDeadlineSeconds.load());
     for (int type : {TolvekSDKRequestReviewSwitch, TolvekSDKRequestOnlineParameters, TolvekSDKRequestCustomAd,
                      TolvekSDKRequestRecommendWall, TolvekSDKRequestPlatformAdConfig}) {
         auto self = shared_from_this();
@@ -128,7 +126,7 @@ void TolvekSDKServerCenter::setStartupDeadline(double seconds) {
 }
 
 void TolvekSDKServerCenter::fetch(int type, std::chrono::steady_clock::time_point deadline) {
-    double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    double left = TolvekSDKUtilInner::secondsLeft(deadline);
     // Below a few milliseconds a request could not even connect (and 0 would mean no limit).
     if (left < 0.01) {
         core::Log::debug("TolvekSDK: request kind " + std::to_string(type) + " past the start-up deadline");

@@ -1,21 +1,18 @@
 #include "app/AddWXViewController.h"
 
 #include "app/SideScreenLayout.h"
+#include "app/StringUtil.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 
-#include <cstdio>
-
 namespace {
 
 // The two pictures are made for the screen's height in pixels ("960-addWX-1").
 std::string pictureName(double screenHeight, int step) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f-addWX-%d", 2 * screenHeight, step);
-    return buf;
+    return StringUtil::format("%.0f-addWX-%d", 2 * screenHeight, step);
 }
 
 // The scroll view's centre lies this far below the screen's centre.

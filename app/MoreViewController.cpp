@@ -44,10 +44,6 @@ std::weak_ptr<MoreViewController>& live() {
     return screen;
 }
 
-std::string keyFor(const char* fmt, int section, int row) {
-    return StringUtil::format(fmt, section, row);
-}
-
 std::string balanceText(const char* fmt) {
     return StringUtil::format(fmt, double(CommentSlove::scroes()));
 }
@@ -198,8 +194,9 @@ std::shared_ptr<ui::TableViewCell> MoreViewController::infoCell(ui::TableView& t
     cell->setSelectionStyle(inert ? ui::TableViewCellSelectionStyle::None
                                   : ui::TableViewCellSelectionStyle::Blue);
     bool points = ip.section == kInfoSection && ip.row == 1;
-    text->setText(points ? pointsRowText() : Localized::text(keyFor("section%d-row%d", ip.section, ip.row)));
-    detail->setText(Localized::text(keyFor("section%d-row%d-detail", ip.section, ip.row)));
+    text->setText(points ? pointsRowText()
+                         : Localized::text(StringUtil::format("section%d-row%d", ip.section, ip.row)));
+    detail->setText(Localized::text(StringUtil::format("section%d-row%d-detail", ip.section, ip.row)));
     cell->setNeedsLayout();
     return cell;
 }

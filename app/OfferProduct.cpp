@@ -10,7 +10,7 @@
 namespace {
 
 // The keys of the app's other awards (rating, feedback, shares).
-const char* const kOtherAwardKeys[] = {"goodAssessTime", "badAssessTime"};
+const char* const kOtherAwardKeys[] = {PendingReward::kRatingKey, "badAssessTime"};
 constexpr const char* kShareAwardPrefix = "shareTime-";
 
 std::string textOf(const nlohmann::json& object, const char* key) {

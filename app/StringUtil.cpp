@@ -1,6 +1,7 @@
 #include "app/StringUtil.h"
 
 #include "platform/core/Md5.h"
+#include "platform/core/Utf8.h"
 
 std::string StringUtil::md5Digest(std::string_view text) {
     return core::Md5::hexOfText(text);
@@ -13,7 +14,7 @@ size_t bytesOfCharacters(std::string_view text, size_t count) {
     size_t at = 0;
     for (size_t seen = 0; at < text.size() && seen < count; ++seen) {
         ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        while (at < text.size() && core::Utf8::isContinuation(text[at]))
             ++at;
     }
     return at;
@@ -32,6 +33,6 @@ std::string StringUtil::dropCharacters(std::string_view text, size_t count) {
 size_t StringUtil::characterCount(std::string_view text) {
     size_t count = 0;
     for (char c : text)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        count += !core::Utf8::isContinuation(c);
     return count;
 }
